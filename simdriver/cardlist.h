@@ -1,0 +1,36 @@
+#pragma once
+// The simulated cards: read from the file named by TESSDRV_CARDS, or the
+// built-in demo set when the variable is not set.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace simdriver {
+
+struct CardInfo {
+    uint32_t DeviceID = 0;
+    uint32_t Base = 0;
+    uint32_t Bar3Base = 0;
+};
+
+class CardList {
+public:
+    // The demo set: a 4-channel card and a 16-channel card.
+    static std::vector<CardInfo> DemoCards();
+
+    // Parses a card file: one card a line, "DEVICEID BASE BAR3BASE" as
+    // hexadecimal numbers (with or without 0x), '#' starts a comment. A line
+    // that cannot be read is reported on Errors with file and line and skipped;
+    // an unreadable file is reported and yields no cards.
+    static std::vector<CardInfo> ReadFile(const std::string &Path, std::string &Errors);
+
+    // Parses one line; false when it holds something other than a card,
+    // a comment or blanks. Empty lines give true with Empty set.
+    static bool ParseLine(const std::string &Line, CardInfo &Card, bool &Empty);
+};
+
+// Channel count of a known model, 16 for an unknown device ID.
+int ChannelCount(uint32_t DeviceID);
+
+} // namespace simdriver

@@ -1,0 +1,164 @@
+// The 33 entry points of libtessdrv.so.1, with C linkage. The six that the
+// programs call simulate the cards; the rest never block and report that the
+// simulated cards have no interrupts and no watchdog.
+
+#include "simulator.h"
+
+#include "driver/lltessdrv.h"
+#include "driver/tessdrv.h"
+
+#include <cstdio>
+#include <string>
+#include <type_traits>
+
+using simdriver::Simulator;
+
+namespace {
+
+std::string Hex(uint32_t Value)
+{
+    char Text[16];
+    std::snprintf(Text, sizeof Text, "0x%04X", Value);
+    return Text;
+}
+
+std::string Dec(int64_t Value)
+{
+    return std::to_string(Value);
+}
+
+// Every entry point that takes a card index and does nothing on the card.
+int32_t CardCall(const char *Name, int32_t CardNum)
+{
+    Simulator::Access Sim;
+    Sim->TraceCall(std::string(Name) + "(" + Dec(CardNum) + ") -> 0");
+    return 0;
+}
+
+uint32_t InPortWidth(const char *Name, uint32_t Port, int Width)
+{
+    Simulator::Access Sim;
+    const uint32_t Value = Sim->Read(Port, Width);
+    Sim->TraceCall(std::string(Name) + "(" + Hex(Port) + ") -> " + Dec(Value));
+    return Value;
+}
+
+void OutPortWidth(const char *Name, uint32_t Port, uint32_t Value, int Width)
+{
+    Simulator::Access Sim;
+    Sim->Write(Port, Value, Width);
+    Sim->TraceCall(std::string(Name) + "(" + Hex(Port) + ", " + Dec(Value) + ")");
+}
+
+uint32_t RelInPortWidth(const char *Name, int32_t CardNum, uint32_t Offset, int Width)
+{
+    Simulator::Access Sim;
+    const simdriver::CardInfo *Card = Sim->Card(CardNum);
+    const uint32_t Value = Card ? Sim->Read(Card->Base + Offset, Width) : 0xFFFFFFFFu >> (32 - 8 * Width);
+    Sim->TraceCall(std::string(Name) + "(" + Dec(CardNum) + ", " + Hex(Offset) + ") -> " + Dec(Value));
+    return Value;
+}
+
+void RelOutPortWidth(const char *Name, int32_t CardNum, uint32_t Offset, uint32_t Value, int Width)
+{
+    Simulator::Access Sim;
+    if (const simdriver::CardInfo *Card = Sim->Card(CardNum))
+        Sim->Write(Card->Base + Offset, Value, Width);
+    Sim->TraceCall(std::string(Name) + "(" + Dec(CardNum) + ", " + Hex(Offset) + ", " + Dec(Value) + ")");
+}
+
+} // namespace
+
+#define TESS_EXPORT extern "C" __attribute__((visibility("default")))
+
+TESS_EXPORT int32_t GetNumCards()
+{
+    Simulator::Access Sim;
+    const int32_t Count = Sim->NumCards();
+    Sim->TraceCall("GetNumCards() -> " + Dec(Count));
+    return Count;
+}
+
+TESS_EXPORT int32_t QueryCardInfo(int32_t CardNum, uint32_t *DeviceID, uint32_t *Base, void *, void *)
+{
+    Simulator::Access Sim;
+    const simdriver::CardInfo *Card = Sim->Card(CardNum);
+    int32_t Result = 0;
+    if (Card && DeviceID && Base) {
+        *DeviceID = Card->DeviceID;
+        *Base = Card->Base;
+        Result = 1;
+    }
+    Sim->TraceCall("QueryCardInfo(" + Dec(CardNum) + ") -> " + Dec(Result)
+                   + (Result ? " DeviceID=" + Hex(Card->DeviceID) + " Base=" + Hex(Card->Base) : ""));
+    return Result;
+}
+
+TESS_EXPORT int32_t QueryBARBase(int32_t CardNum, int32_t Bar, uint32_t *BarBase)
+{
+    Simulator::Access Sim;
+    const simdriver::CardInfo *Card = Sim->Card(CardNum);
+    // The cards decode base address register 3 only (the calibration block);
+    // register 0 is the base block.
+    uint32_t Found = 0;
+    int32_t Result = 0;
+    if (Card && BarBase && (Bar == 0 || Bar == 3)) {
+        Found = Bar == 3 ? Card->Bar3Base : Card->Base;
+        *BarBase = Found;
+        Result = 1;
+    }
+    Sim->TraceCall("QueryBARBase(" + Dec(CardNum) + ", " + Dec(Bar) + ") -> " + Dec(Result)
+                   + (Result ? " BarBase=" + Hex(Found) : ""));
+    return Result;
+}
+
+TESS_EXPORT int32_t WaitForIRQ(int32_t CardNum) { return CardCall("WaitForIRQ", CardNum); }
+TESS_EXPORT int32_t COSWaitForIRQ(int32_t CardNum) { return CardCall("COSWaitForIRQ", CardNum); }
+TESS_EXPORT int32_t WDGHandleIRQ(int32_t CardNum) { return CardCall("WDGHandleIRQ", CardNum); }
+TESS_EXPORT int32_t AbortRequest(int32_t CardNum) { return CardCall("AbortRequest", CardNum); }
+TESS_EXPORT int32_t CloseCard(int32_t CardNum) { return CardCall("CloseCard", CardNum); }
+TESS_EXPORT int32_t WDGInit(int32_t CardNum) { return CardCall("WDGInit", CardNum); }
+TESS_EXPORT int32_t WDGSetTimeout(int32_t CardNum, uint32_t) { return CardCall("WDGSetTimeout", CardNum); }
+TESS_EXPORT int32_t WDGSetResetDuration(int32_t CardNum, uint32_t) { return CardCall("WDGSetResetDuration", CardNum); }
+TESS_EXPORT int32_t WDGPet(int32_t CardNum) { return CardCall("WDGPet", CardNum); }
+TESS_EXPORT int32_t WDGReadTemp(int32_t CardNum) { return CardCall("WDGReadTemp", CardNum); }
+TESS_EXPORT int32_t WDGReadStatus(int32_t CardNum) { return CardCall("WDGReadStatus", CardNum); }
+TESS_EXPORT int32_t WDGStart(int32_t CardNum) { return CardCall("WDGStart", CardNum); }
+TESS_EXPORT int32_t WDGStop(int32_t CardNum) { return CardCall("WDGStop", CardNum); }
+
+// A simulated machine is never rebooted.
+TESS_EXPORT int32_t EmergencyReboot()
+{
+    Simulator::Access Sim;
+    Sim->TraceCall("EmergencyReboot() -> 0");
+    return 0;
+}
+
+TESS_EXPORT uint32_t InPortB(uint32_t Port) { return InPortWidth("InPortB", Port, 1); }
+TESS_EXPORT void OutPortB(uint32_t Port, uint32_t Value) { OutPortWidth("OutPortB", Port, Value & 0xFF, 1); }
+TESS_EXPORT uint32_t InPort(uint32_t Port) { return InPortWidth("InPort", Port, 2); }
+TESS_EXPORT void OutPort(uint32_t Port, uint32_t Value) { OutPortWidth("OutPort", Port, Value & 0xFFFF, 2); }
+TESS_EXPORT uint32_t InPortL(uint32_t Port) { return InPortWidth("InPortL", Port, 4); }
+TESS_EXPORT void OutPortL(uint32_t Port, uint32_t Value) { OutPortWidth("OutPortL", Port, Value, 4); }
+TESS_EXPORT uint32_t InPortDWord(uint32_t Port) { return InPortWidth("InPortDWord", Port, 4); }
+TESS_EXPORT void OutPortDWord(uint32_t Port, uint32_t Value) { OutPortWidth("OutPortDWord", Port, Value, 4); }
+
+TESS_EXPORT uint32_t RelInPortB(int32_t CardNum, uint32_t Offset) { return RelInPortWidth("RelInPortB", CardNum, Offset, 1); }
+TESS_EXPORT void RelOutPortB(int32_t CardNum, uint32_t Offset, uint32_t Value) { RelOutPortWidth("RelOutPortB", CardNum, Offset, Value & 0xFF, 1); }
+TESS_EXPORT uint32_t RelInPort(int32_t CardNum, uint32_t Offset) { return RelInPortWidth("RelInPort", CardNum, Offset, 2); }
+TESS_EXPORT void RelOutPort(int32_t CardNum, uint32_t Offset, uint32_t Value) { RelOutPortWidth("RelOutPort", CardNum, Offset, Value & 0xFFFF, 2); }
+TESS_EXPORT uint32_t RelInPortL(int32_t CardNum, uint32_t Offset) { return RelInPortWidth("RelInPortL", CardNum, Offset, 4); }
+TESS_EXPORT void RelOutPortL(int32_t CardNum, uint32_t Offset, uint32_t Value) { RelOutPortWidth("RelOutPortL", CardNum, Offset, Value, 4); }
+TESS_EXPORT uint32_t RelInPortDWord(int32_t CardNum, uint32_t Offset) { return RelInPortWidth("RelInPortDWord", CardNum, Offset, 4); }
+TESS_EXPORT void RelOutPortDWord(int32_t CardNum, uint32_t Offset, uint32_t Value) { RelOutPortWidth("RelOutPortDWord", CardNum, Offset, Value, 4); }
+
+// The exported signatures must be exactly those the run-time binding expects.
+static_assert(std::is_same_v<decltype(&GetNumCards), LLTESSDRV::TGetNumCards>);
+static_assert(std::is_same_v<decltype(&QueryCardInfo), LLTESSDRV::TQueryCardInfo>);
+static_assert(std::is_same_v<decltype(&QueryBARBase), LLTESSDRV::TQueryBARBase>);
+static_assert(std::is_same_v<decltype(&WDGSetTimeout), LLTESSDRV::TCardSetting>);
+static_assert(std::is_same_v<decltype(&EmergencyReboot), LLTESSDRV::TEmergencyReboot>);
+static_assert(std::is_same_v<decltype(&InPortB), LLTESSDRV::TInPort>);
+static_assert(std::is_same_v<decltype(&OutPort), LLTESSDRV::TOutPort>);
+static_assert(std::is_same_v<decltype(&RelInPortB), LLTESSDRV::TRelInPort>);
+static_assert(std::is_same_v<decltype(&RelOutPortB), LLTESSDRV::TRelOutPort>);
