@@ -1,0 +1,107 @@
+#include "messagebox.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+MessageBoxHandler &Handler()
+{
+    static MessageBoxHandler Current;
+    return Current;
+}
+
+struct ButtonSpec {
+    QMessageBox::StandardButton Button;
+    int Id;
+};
+
+std::vector<ButtonSpec> ButtonsFor(unsigned Type)
+{
+    switch (Type) {
+    case MB_OKCANCEL:
+        return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_ABORTRETRYIGNORE:
+        return {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+    case MB_YESNOCANCEL:
+        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+    case MB_YESNO:
+        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+    case MB_RETRYCANCEL:
+        return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+    default:
+        return {{QMessageBox::Ok, IDOK}};
+    }
+}
+
+QMessageBox::Icon IconFor(unsigned Icon)
+{
+    switch (Icon) {
+    case MB_ICONHAND:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case MB_ICONASTERISK:
+        return QMessageBox::Information;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+// The button that Escape and the close box stand for.
+QMessageBox::StandardButton EscapeFor(const std::vector<ButtonSpec> &Buttons)
+{
+    for (QMessageBox::StandardButton Wanted : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok})
+        for (const ButtonSpec &Spec : Buttons)
+            if (Spec.Button == Wanted)
+                return Wanted;
+    return QMessageBox::NoButton;
+}
+
+int ShowQMessageBox(QWidget *Parent, const QString &Text, const QString &Caption, unsigned Flags)
+{
+    const std::vector<ButtonSpec> Buttons = ButtonsFor(Flags & MB_TYPEMASK);
+    QMessageBox Box(IconFor(Flags & MB_ICONMASK), Caption, Text, QMessageBox::NoButton, Parent);
+    for (const ButtonSpec &Spec : Buttons)
+        Box.addButton(Spec.Button);
+    const size_t Default = (Flags & MB_DEFMASK) >> 8;
+    Box.setDefaultButton(Buttons[Default < Buttons.size() ? Default : 0].Button);
+    const QMessageBox::StandardButton Escape = EscapeFor(Buttons);
+    if (Escape != QMessageBox::NoButton)
+        Box.setEscapeButton(Escape);
+    Box.exec();
+    const auto Chosen = Box.standardButton(Box.clickedButton());
+    for (const ButtonSpec &Spec : Buttons)
+        if (Spec.Button == Chosen)
+            return Spec.Id;
+    // Closed without a button (e.g. the window closed from outside).
+    for (const ButtonSpec &Spec : Buttons)
+        if (Spec.Button == Escape)
+            return Spec.Id;
+    return IDCANCEL;
+}
+
+} // namespace
+
+int MessageBox(QWidget *Parent, const QString &Text, const QString &Caption, unsigned Flags)
+{
+    // Copy first: a handler may replace itself while it runs.
+    const MessageBoxHandler Current = Handler();
+    if (Current)
+        return Current(Text, Caption, Flags);
+    return ShowQMessageBox(Parent, Text, Caption, Flags);
+}
+
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler NewHandler)
+{
+    return std::exchange(Handler(), std::move(NewHandler));
+}
+
+} // namespace platform
