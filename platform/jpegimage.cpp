@@ -1,0 +1,165 @@
+#include "platform/jpegimage.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include <QFile>
+
+#include <jpeglib.h>
+
+namespace {
+
+constexpr JDIMENSION MaxSide = 16384;
+
+// libjpeg reports fatal errors through error_exit, which must not return: it
+// jumps back to the decoder with the message kept. Warnings (corrupt data,
+// premature end of data, ...) arrive through emit_message with level -1 and
+// are turned into the same jump, so a damaged picture is never taken as good.
+struct TErrorManager {
+    jpeg_error_mgr Pub;
+    std::jmp_buf Jump;
+    char Message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void ErrorExit(j_common_ptr Info)
+{
+    auto *Err = reinterpret_cast<TErrorManager *>(Info->err);
+    Err->Pub.format_message(Info, Err->Message);
+    std::longjmp(Err->Jump, 1);
+}
+
+void EmitMessage(j_common_ptr Info, int Level)
+{
+    if (Level < 0)
+        ErrorExit(Info);
+}
+
+void OutputMessage(j_common_ptr) {}
+
+// Everything that the decoder allocates on the C++ side lives outside the
+// setjmp frame, so that a longjmp skips no destructor.
+struct TDecodeState {
+    jpeg_decompress_struct Info;
+    TErrorManager Err;
+    std::vector<JSAMPLE> Row;
+    QImage Image;
+    bool Progressive = false;
+};
+
+void ConvertRow(const TDecodeState &S, int Y, bool InvertedCmyk)
+{
+    auto *Out = reinterpret_cast<uint32_t *>(const_cast<QImage &>(S.Image).scanLine(Y));
+    const JSAMPLE *In = S.Row.data();
+    const int W = int(S.Info.output_width);
+    if (S.Info.out_color_space == JCS_CMYK) {
+        for (int X = 0; X < W; ++X, In += 4) {
+            int C = In[0], M = In[1], Ye = In[2], K = In[3];
+            if (!InvertedCmyk) {
+                C = 255 - C; M = 255 - M; Ye = 255 - Ye; K = 255 - K;
+            }
+            // Inverted CMYK: each byte is already 255 minus the ink.
+            const uint32_t R = uint32_t(C * K / 255), G = uint32_t(M * K / 255),
+                           B = uint32_t(Ye * K / 255);
+            Out[X] = 0xFF000000u | (R << 16) | (G << 8) | B;
+        }
+    } else {
+        for (int X = 0; X < W; ++X, In += 3)
+            Out[X] = 0xFF000000u | (uint32_t(In[0]) << 16) | (uint32_t(In[1]) << 8) | In[2];
+    }
+}
+
+// Returns an empty string on success, the error message otherwise. No C++
+// object with a destructor is created between setjmp and the last libjpeg
+// call, so the jump out of a failing libjpeg call is safe.
+QString Decode(const QByteArray &Data, TDecodeState &S)
+{
+    S.Info.err = jpeg_std_error(&S.Err.Pub);
+    S.Err.Pub.error_exit = ErrorExit;
+    S.Err.Pub.emit_message = EmitMessage;
+    S.Err.Pub.output_message = OutputMessage;
+    S.Err.Message[0] = '\0';
+    if (Data.isEmpty())
+        return QStringLiteral("The picture data is empty.");
+
+    jpeg_create_decompress(&S.Info);
+    if (setjmp(S.Err.Jump)) {
+        jpeg_destroy_decompress(&S.Info);
+        return QString::fromLocal8Bit(S.Err.Message);
+    }
+    jpeg_mem_src(&S.Info, reinterpret_cast<const unsigned char *>(Data.constData()),
+                 static_cast<unsigned long>(Data.size()));
+    jpeg_read_header(&S.Info, TRUE);
+    if (S.Info.image_width > MaxSide || S.Info.image_height > MaxSide) {
+        jpeg_destroy_decompress(&S.Info);
+        return QStringLiteral("The picture is too large (%1 x %2 pixels).")
+            .arg(S.Info.image_width)
+            .arg(S.Info.image_height);
+    }
+    const bool Cmyk = S.Info.jpeg_color_space == JCS_CMYK || S.Info.jpeg_color_space == JCS_YCCK;
+    S.Info.out_color_space = Cmyk ? JCS_CMYK : JCS_RGB;
+    S.Progressive = jpeg_has_multiple_scans(&S.Info);
+    jpeg_start_decompress(&S.Info);
+    const int Components = S.Info.output_components;
+    if ((Cmyk && Components != 4) || (!Cmyk && Components != 3)) {
+        jpeg_destroy_decompress(&S.Info);
+        return QStringLiteral("The picture has an unsupported colour layout.");
+    }
+    S.Row.resize(size_t(S.Info.output_width) * size_t(Components));
+    S.Image = QImage(int(S.Info.output_width), int(S.Info.output_height), QImage::Format_RGB32);
+    if (S.Image.isNull()) {
+        jpeg_destroy_decompress(&S.Info);
+        return QStringLiteral("Not enough memory for the picture.");
+    }
+    const bool InvertedCmyk = S.Info.saw_Adobe_marker;
+    while (S.Info.output_scanline < S.Info.output_height) {
+        JSAMPROW RowPtr = S.Row.data();
+        const int Y = int(S.Info.output_scanline);
+        if (jpeg_read_scanlines(&S.Info, &RowPtr, 1) != 1)
+            continue;  // suspension cannot happen with a memory source
+        ConvertRow(S, Y, InvertedCmyk);
+    }
+    // Reading up to the end marker finds data that stops after the last row.
+    jpeg_finish_decompress(&S.Info);
+    jpeg_destroy_decompress(&S.Info);
+    return QString();
+}
+
+} // namespace
+
+bool TJPEGImage::LoadFromData(const QByteArray &Data, QString *Error)
+{
+    TDecodeState State;
+    const QString Message = Decode(Data, State);
+    if (!Message.isEmpty()) {
+        if (Error)
+            *Error = QStringLiteral("The picture cannot be read: %1").arg(Message);
+        return false;
+    }
+    FImage = std::move(State.Image);
+    FProgressive = State.Progressive;
+    return true;
+}
+
+bool TJPEGImage::LoadFromFile(const QString &Path, QString *Error)
+{
+    QFile File(Path);
+    if (!File.open(QIODevice::ReadOnly)) {
+        if (Error)
+            *Error = QStringLiteral("Cannot open %1: %2").arg(Path, File.errorString());
+        return false;
+    }
+    const QByteArray Data = File.readAll();
+    if (File.error() != QFileDevice::NoError) {
+        if (Error)
+            *Error = QStringLiteral("Cannot read %1: %2").arg(Path, File.errorString());
+        return false;
+    }
+    QString Message;
+    if (!LoadFromData(Data, &Message)) {
+        if (Error)
+            *Error = QStringLiteral("%1: %2").arg(Path, Message);
+        return false;
+    }
+    return true;
+}
