@@ -1,0 +1,171 @@
+#include "form1.h"
+
+#include "platform/colors.h"
+#include "platform/fonts.h"
+#include "platform/jpegimage.h"
+#include "platform/programstart.h"
+
+#include <QScreen>
+
+namespace {
+
+QImage BoardPicture(const QString &Resource)
+{
+    TJPEGImage Jpeg;
+    QString Error;
+    if (!Jpeg.LoadFromFile(Resource, &Error))
+        qWarning("%s", qPrintable(Error));
+    return Jpeg.Image();
+}
+
+void SetFaceColor(QWidget *Widget, TColor Color)
+{
+    QPalette Palette = Widget->palette();
+    Palette.setColor(QPalette::Window, ToQColor(Color));
+    Widget->setPalette(Palette);
+    Widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *Parent) : QWidget(Parent)
+{
+    SetupUi();
+    FormCreate(this);
+}
+
+void TForm1::SetupUi()
+{
+    setObjectName("Form1");
+    // A tool window: small caption, no minimize or maximize, fixed size.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle("Setup Selector");
+    setFont(OldFont("MS Sans Serif", -11));
+    SetFaceColor(this, clBtnFace);
+
+    Panel1 = new selector::TPanel(this);
+    Panel1->setObjectName("Panel1");
+    Panel1->setGeometry(0, 0, 606, 241);
+    Panel1->SetBevelOuter(selector::TPanel::bvRaised);
+    Panel1->SetBevelWidth(3);
+    Panel1->SetCaption("Panel1");
+    Panel1->OnMouseDown = [this](auto... Args) { Panel1MouseDown(Args...); };
+    Panel1->OnMouseUp = [this](auto... Args) { Panel1MouseUp(Args...); };
+
+    Image1 = new TImage(Panel1);
+    Image1->setObjectName("Image1");
+    Image1->setGeometry(3, 3, 600, 235);
+    Image1->SetAlign(TImage::alLeft);
+    Image1->SetAutoSize(true);
+    Image1->SetPicture(BoardPicture(":/pictures/larkfield.jpg"));
+    Image1->OnMouseDown = Panel1->OnMouseDown;
+    Image1->OnMouseUp = Panel1->OnMouseUp;
+
+    Panel2 = new selector::TPanel(this);
+    Panel2->setObjectName("Panel2");
+    Panel2->setGeometry(0, 240, 321, 185);
+    Panel2->SetBevelOuter(selector::TPanel::bvRaised);
+    Panel2->SetBevelWidth(3);
+    Panel2->SetCaption("Panel2");
+    Panel2->OnMouseDown = [this](auto... Args) { Panel2MouseDown(Args...); };
+    Panel2->OnMouseUp = [this](auto... Args) { Panel2MouseUp(Args...); };
+
+    Image2 = new TImage(Panel2);
+    Image2->setObjectName("Image2");
+    Image2->setGeometry(3, 3, 315, 179);
+    Image2->SetAlign(TImage::alClient);
+    Image2->SetStretch(true);
+    Image2->SetPicture(BoardPicture(":/pictures/wrenfield.jpg"));
+    Image2->OnMouseDown = Panel2->OnMouseDown;
+    Image2->OnMouseUp = Panel2->OnMouseUp;
+
+    Button1 = new QPushButton("E&xit", this);
+    Button1->setObjectName("Button1");
+    Button1->setGeometry(480, 392, 75, 25);
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName("Memo1");
+    Memo1->setGeometry(328, 248, 273, 137);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Tab moves on to the next control, as in every other field of a form.
+    Memo1->setTabChangesFocus(true);
+    Memo1->setPlainText("Memo1");
+
+    Button2 = new QPushButton("&Calibrate", this);
+    Button2->setObjectName("Button2");
+    Button2->setGeometry(360, 392, 73, 25);
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
+
+    // The panels take no focus; the tab order runs Exit, memo, Calibrate.
+    setTabOrder(Button1, Memo1);
+    setTabOrder(Memo1, Button2);
+
+    // The window fits its controls: the union of their rectangles from the
+    // client area's origin.
+    QRect Extent;
+    for (QWidget *Control : {static_cast<QWidget *>(Panel1), static_cast<QWidget *>(Panel2),
+                             static_cast<QWidget *>(Button1), static_cast<QWidget *>(Memo1),
+                             static_cast<QWidget *>(Button2)})
+        Extent |= Control->geometry();
+    setFixedSize(Extent.right() + 1, Extent.bottom() + 1);
+    PlaceOnScreenCenter();
+}
+
+void TForm1::PlaceOnScreenCenter()
+{
+    const QScreen *Screen = screen();
+    if (!Screen)
+        return;
+    QRect Frame(QPoint(0, 0), size());
+    Frame.moveCenter(Screen->availableGeometry().center());
+    move(Frame.topLeft());
+}
+
+void TForm1::FormCreate(QObject *)
+{
+    Memo1->clear();
+    Memo1->appendPlainText("Select which type of card to set up.");
+    Memo1->appendPlainText("The top image is for the 16-channel or 8-channel model.  The bottom image is for "
+                           "the 6-channel, 4-channel, or 2-channel model.");
+    Memo1->appendPlainText("This program will execute the appropriate settings program when you click the "
+                           "card's image.");
+    Memo1->appendPlainText("If there is an error, you can manually run Larkfield.exe for the 16/8 models, or "
+                           "Wrenfield.exe for the 6/4/2 models.");
+    Memo1->appendPlainText("The Calibrate button will run Calib.exe, a graphical calibration program capable of "
+                           "calibrating any of these models.");
+}
+
+void TForm1::Panel1MouseDown(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+    Panel1->SetBevelOuter(selector::TPanel::bvLowered);
+}
+
+void TForm1::Panel1MouseUp(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+    platform::WinExec("Larkfield.exe", platform::SW_SHOWMAXIMIZED);
+    Panel1->SetBevelOuter(selector::TPanel::bvRaised);
+}
+
+void TForm1::Panel2MouseDown(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+    Panel2->SetBevelOuter(selector::TPanel::bvLowered);
+}
+
+void TForm1::Panel2MouseUp(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+    platform::WinExec("Wrenfield.exe", platform::SW_SHOWMAXIMIZED);
+    Panel2->SetBevelOuter(selector::TPanel::bvRaised);
+}
+
+void TForm1::Button1Click(QObject *)
+{
+    close();
+}
+
+void TForm1::Button2Click(QObject *)
+{
+    platform::WinExec("Calib.exe", platform::SW_SHOWNORMAL);
+}
