@@ -1,10 +1,13 @@
 #include "platform/jpegimage.h"
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstdio>
 #include <vector>
 
 #include <QFile>
+#include <QSaveFile>
 
 #include <jpeglib.h>
 
@@ -47,26 +50,13 @@ struct TDecodeState {
     bool Progressive = false;
 };
 
-void ConvertRow(const TDecodeState &S, int Y, bool InvertedCmyk)
+void ConvertRow(TDecodeState &S, int Y)
 {
-    auto *Out = reinterpret_cast<uint32_t *>(const_cast<QImage &>(S.Image).scanLine(Y));
+    auto *Out = reinterpret_cast<uint32_t *>(S.Image.scanLine(Y));
     const JSAMPLE *In = S.Row.data();
     const int W = int(S.Info.output_width);
-    if (S.Info.out_color_space == JCS_CMYK) {
-        for (int X = 0; X < W; ++X, In += 4) {
-            int C = In[0], M = In[1], Ye = In[2], K = In[3];
-            if (!InvertedCmyk) {
-                C = 255 - C; M = 255 - M; Ye = 255 - Ye; K = 255 - K;
-            }
-            // Inverted CMYK: each byte is already 255 minus the ink.
-            const uint32_t R = uint32_t(C * K / 255), G = uint32_t(M * K / 255),
-                           B = uint32_t(Ye * K / 255);
-            Out[X] = 0xFF000000u | (R << 16) | (G << 8) | B;
-        }
-    } else {
-        for (int X = 0; X < W; ++X, In += 3)
-            Out[X] = 0xFF000000u | (uint32_t(In[0]) << 16) | (uint32_t(In[1]) << 8) | In[2];
-    }
+    for (int X = 0; X < W; ++X, In += 3)
+        Out[X] = 0xFF000000u | (uint32_t(In[0]) << 16) | (uint32_t(In[1]) << 8) | In[2];
 }
 
 // Returns an empty string on success, the error message otherwise. No C++
@@ -96,28 +86,29 @@ QString Decode(const QByteArray &Data, TDecodeState &S)
             .arg(S.Info.image_width)
             .arg(S.Info.image_height);
     }
-    const bool Cmyk = S.Info.jpeg_color_space == JCS_CMYK || S.Info.jpeg_color_space == JCS_YCCK;
-    S.Info.out_color_space = Cmyk ? JCS_CMYK : JCS_RGB;
+    if (S.Info.jpeg_color_space == JCS_CMYK || S.Info.jpeg_color_space == JCS_YCCK) {
+        jpeg_destroy_decompress(&S.Info);
+        return QStringLiteral("CMYK pictures are not supported.");
+    }
+    S.Info.out_color_space = JCS_RGB;
     S.Progressive = jpeg_has_multiple_scans(&S.Info);
     jpeg_start_decompress(&S.Info);
-    const int Components = S.Info.output_components;
-    if ((Cmyk && Components != 4) || (!Cmyk && Components != 3)) {
+    if (S.Info.output_components != 3) {
         jpeg_destroy_decompress(&S.Info);
         return QStringLiteral("The picture has an unsupported colour layout.");
     }
-    S.Row.resize(size_t(S.Info.output_width) * size_t(Components));
+    S.Row.resize(size_t(S.Info.output_width) * 3);
     S.Image = QImage(int(S.Info.output_width), int(S.Info.output_height), QImage::Format_RGB32);
     if (S.Image.isNull()) {
         jpeg_destroy_decompress(&S.Info);
         return QStringLiteral("Not enough memory for the picture.");
     }
-    const bool InvertedCmyk = S.Info.saw_Adobe_marker;
     while (S.Info.output_scanline < S.Info.output_height) {
         JSAMPROW RowPtr = S.Row.data();
         const int Y = int(S.Info.output_scanline);
         if (jpeg_read_scanlines(&S.Info, &RowPtr, 1) != 1)
             continue;  // suspension cannot happen with a memory source
-        ConvertRow(S, Y, InvertedCmyk);
+        ConvertRow(S, Y);
     }
     // Reading up to the end marker finds data that stops after the last row.
     jpeg_finish_decompress(&S.Info);
@@ -125,7 +116,108 @@ QString Decode(const QByteArray &Data, TDecodeState &S)
     return QString();
 }
 
+// The encoder's state, kept outside the setjmp frame like the decoder's.
+struct TEncodeState {
+    jpeg_compress_struct Info;
+    TErrorManager Err;
+    std::vector<JSAMPLE> Row;
+    unsigned char *Buffer = nullptr;
+    unsigned long Size = 0;
+};
+
+QString Encode(const QImage &Image, bool Progressive, int Quality, TEncodeState &S)
+{
+    S.Info.err = jpeg_std_error(&S.Err.Pub);
+    S.Err.Pub.error_exit = ErrorExit;
+    S.Err.Pub.emit_message = EmitMessage;
+    S.Err.Pub.output_message = OutputMessage;
+    S.Err.Message[0] = '\0';
+    const bool Grey = Image.allGray();
+    const int Components = Grey ? 1 : 3;
+    S.Row.resize(size_t(Image.width()) * size_t(Components));
+
+    jpeg_create_compress(&S.Info);
+    if (setjmp(S.Err.Jump)) {
+        jpeg_destroy_compress(&S.Info);
+        return QString::fromLocal8Bit(S.Err.Message);
+    }
+    jpeg_mem_dest(&S.Info, &S.Buffer, &S.Size);
+    S.Info.image_width = JDIMENSION(Image.width());
+    S.Info.image_height = JDIMENSION(Image.height());
+    S.Info.input_components = Components;
+    S.Info.in_color_space = Grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&S.Info);
+    jpeg_set_quality(&S.Info, Quality, TRUE);
+    if (Progressive)
+        jpeg_simple_progression(&S.Info);
+    jpeg_start_compress(&S.Info, TRUE);
+    while (S.Info.next_scanline < S.Info.image_height) {
+        const auto *In = reinterpret_cast<const uint32_t *>(Image.constScanLine(int(S.Info.next_scanline)));
+        JSAMPLE *Out = S.Row.data();
+        for (int X = 0; X < Image.width(); ++X) {
+            const uint32_t P = In[X];
+            if (Grey) {
+                *Out++ = JSAMPLE((P >> 16) & 0xFF);
+            } else {
+                *Out++ = JSAMPLE((P >> 16) & 0xFF);
+                *Out++ = JSAMPLE((P >> 8) & 0xFF);
+                *Out++ = JSAMPLE(P & 0xFF);
+            }
+        }
+        JSAMPROW RowPtr = S.Row.data();
+        jpeg_write_scanlines(&S.Info, &RowPtr, 1);
+    }
+    jpeg_finish_compress(&S.Info);
+    jpeg_destroy_compress(&S.Info);
+    return QString();
+}
+
 } // namespace
+
+void TJPEGImage::Assign(const QImage &Image)
+{
+    FImage = Image.convertToFormat(QImage::Format_RGB32);
+    FProgressive = false;
+}
+
+void TJPEGImage::SetCompressionQuality(int Value)
+{
+    FCompressionQuality = std::clamp(Value, 1, 100);
+}
+
+bool TJPEGImage::SaveToData(QByteArray *Data, QString *Error) const
+{
+    if (FImage.isNull()) {
+        if (Error)
+            *Error = QStringLiteral("There is no picture to write.");
+        return false;
+    }
+    TEncodeState State;
+    const QString Message = Encode(FImage, FProgressiveEncoding, FCompressionQuality, State);
+    if (Message.isEmpty())
+        *Data = QByteArray(reinterpret_cast<const char *>(State.Buffer), qsizetype(State.Size));
+    std::free(State.Buffer);  // jpeg_mem_dest allocates with malloc
+    if (!Message.isEmpty()) {
+        if (Error)
+            *Error = QStringLiteral("The picture cannot be written: %1").arg(Message);
+        return false;
+    }
+    return true;
+}
+
+bool TJPEGImage::SaveToFile(const QString &Path, QString *Error) const
+{
+    QByteArray Data;
+    if (!SaveToData(&Data, Error))
+        return false;
+    QSaveFile File(Path);
+    if (!File.open(QIODevice::WriteOnly) || File.write(Data) != Data.size() || !File.commit()) {
+        if (Error)
+            *Error = QStringLiteral("Cannot write %1: %2").arg(Path, File.errorString());
+        return false;
+    }
+    return true;
+}
 
 bool TJPEGImage::LoadFromData(const QByteArray &Data, QString *Error)
 {
