@@ -1,0 +1,101 @@
+#pragma once
+// The calibration window: the card list, sixteen channel rows with their
+// ranges and range-switch diagrams, and the Zero / Full Scale / Done steps
+// that drive the outputs with the stored codes while the user trims them.
+
+#include "calibration/calregisters.h"
+#include "calibration/calstate.h"
+
+#include <QWidget>
+
+#include <array>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTimer;
+class TImage;
+
+class TMainFrm : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int NumChannels = TCalRegisters::NumChannels;
+
+    // Builds the stored window and runs FormCreate, which lists the cards and
+    // selects the first one.
+    explicit TMainFrm(QWidget *Parent = nullptr);
+
+    // The stored components, in the stored order.
+    QLabel *CardName = nullptr;
+    QComboBox *AddressList = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *CalibLabel = nullptr;
+    QPlainTextEdit *Memo1 = nullptr;
+    QLabel *RangeLabel = nullptr;
+    QLabel *RangeLabel3 = nullptr;
+    QLabel *CalibLabel2 = nullptr;
+    QTimer *timer = nullptr;
+    QWidget *Panel3 = nullptr;
+    TImage *RangesImage = nullptr;
+    QPushButton *ExitButton = nullptr;
+    QPushButton *ZeroButton = nullptr;
+    QPushButton *FSVButton = nullptr;
+    QPushButton *DoneButton = nullptr;
+    QPushButton *RangesButton = nullptr;
+    QComboBox *RangesBox = nullptr;
+    QLabel *RangeLabel2 = nullptr;
+
+    // The channel rows; filled only when a card was found.
+    std::array<TImage *, NumChannels> ChanImages{};
+    std::array<QLabel *, NumChannels> ChanLabels{};
+    std::array<QComboBox *, NumChannels> ChanBoxes{};
+    std::array<QSpinBox *, NumChannels> ChanSpins{};
+    std::array<QPushButton *, NumChannels> ChanButtons{};
+    std::array<QLabel *, NumChannels> ChanRangeLabels{};
+
+    const TCalState &State() const { return FState; }
+
+    // Card list and selection.
+    void FormCreate();
+    void AddressListChange();
+    void ExitButtonClick();
+
+    // Channel rows and ranges.
+    void BoxChange(QComboBox *Sender);
+    void ButtonClick(QPushButton *Sender);
+    void RangesBoxChange();
+    void RangesButtonClick();
+    void UpdateChannels();
+
+    // Calibration steps.
+    void ZeroButtonClick();
+    void FSVButtonClick();
+    void DoneButtonClick();
+    void timerTimer();
+    void StoreCalValues();
+    std::optional<uint16_t> ReadCalValue(int Channel) const;
+    void WriteCalValue(int Channel, uint16_t Value) const;
+
+protected:
+    void resizeEvent(QResizeEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
+
+private:
+    void SetupUi();
+    void SetTabOrder();
+    void CreateChannelRows();
+    void CreateChannelRow(int Channel);
+    void SetClientHeight(int Height);
+    void ShowStepLabels(const QString &Caption, const QString &Caption2);
+    void ShowRangeLabels();
+    void StartStep(QPushButton *Button, TCalPhase NewPhase, const QString &Caption);
+    void SelectChannelRange(int Channel, int Range);
+    TCalRegisters Registers() const { return TCalRegisters(FState.CardBase, FState.CalBase); }
+
+    TCalState FState;
+    bool FCentred = false;
+};
