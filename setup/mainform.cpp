@@ -1,0 +1,196 @@
+#include "setup/mainform.h"
+
+#include "setupctrls/boardimage.h"
+#include "setupctrls/dipswitch.h"
+#include "setupctrls/radiopanel.h"
+#include "setupctrls/threejumper.h"
+
+#include "platform/colors.h"
+#include "platform/fonts.h"
+#include "platform/jpegimage.h"
+#include "platform/messagebox.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+const char *const RangeLines[] = {
+    "Output voltages are selectable and may span a variety of ranges. Unipolar outputs may range "
+    "from zero volts to the maximum positive range voltage. Bipolar outputs may range between the "
+    "positive and negative full scale limits of the selected range.",
+    "",
+    "For each channel, select the desired voltage range from the drop-down box. Then configure "
+    "that channel's range switch like the one on the right.",
+};
+
+const char ModeLine[] = "The PCI-VRX-X varies either voltage or current of each channel, "
+                        "depending on this jumper's setting.";
+
+// A label sizes itself to its caption, as the stored sizes assume; a
+// right-justified one keeps its right edge where it was stored.
+QLabel *MakeLabel(QWidget *Parent, const char *Name, const QRect &Bounds, const QString &Caption,
+                  Qt::Alignment Alignment = Qt::AlignLeft)
+{
+    auto *Label = new QLabel(Caption, Parent);
+    Label->setObjectName(QLatin1String(Name));
+    Label->setAlignment(Alignment | Qt::AlignTop);
+    Label->setGeometry(Bounds);
+    return Label;
+}
+
+void AutoSizeLabel(QLabel *Label)
+{
+    const QRect Stored = Label->geometry();
+    const QSize Size = Label->sizeHint();
+    const int Left = Label->alignment() & Qt::AlignRight ? Stored.right() + 1 - Size.width()
+                                                         : Stored.left();
+    Label->setGeometry(Left, Stored.top(), Size.width(), Size.height());
+}
+
+// The default combo box: an edit field with a drop-down list, nothing chosen.
+QComboBox *MakeComboBox(QWidget *Parent, const char *Name, const QRect &Bounds,
+                        const QStringList &Items)
+{
+    auto *Box = new QComboBox(Parent);
+    Box->setObjectName(QLatin1String(Name));
+    Box->setEditable(true);
+    Box->setInsertPolicy(QComboBox::NoInsert);
+    Box->setGeometry(Bounds);
+    Box->addItems(Items);
+    Box->setCurrentIndex(-1);
+    Box->clearEditText();
+    return Box;
+}
+
+TRadioPanel *MakeRadioPanel(QWidget *Parent, const char *Name, const QRect &Bounds)
+{
+    auto *Panel = new TRadioPanel(Parent);
+    Panel->setObjectName(QLatin1String(Name));
+    Panel->setGeometry(Bounds);
+    Panel->SetBevelOuter(bvNone);
+    return Panel;
+}
+
+} // namespace
+
+TMainForm::TMainForm(const TMainFormVariant &Variant, QWidget *Parent)
+    : QMainWindow(Parent)
+{
+    SetupUi(Variant);
+}
+
+void TMainForm::SetupUi(const TMainFormVariant &Variant)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Setup"));
+    // The restored window's place; the window itself starts maximized.
+    move(354, 188);
+    resize(889, 645);
+    setWindowState(Qt::WindowMaximized);
+
+    // The client area: white, with the form's font for every child that
+    // keeps its parent's font.
+    auto *Client = new QWidget(this);
+    Client->setObjectName(QStringLiteral("MainFormClient"));
+    QPalette Palette = Client->palette();
+    Palette.setColor(QPalette::Window, ToQColor(clWhite));
+    Client->setPalette(Palette);
+    Client->setAutoFillBackground(true);
+    Client->setFont(OldFont(QStringLiteral("MS Sans Serif"), -11));
+    setCentralWidget(Client);
+
+    SetupBoardImage(Client, Variant);
+    SetupRangePanel(Client, Variant);
+    SetupModePanel(Client);
+    SetupMainMenu();
+
+    // Labels size themselves once their fonts are settled.
+    for (QLabel *Label : {Label21, Label1, Label2, Label3, Label13, Label14})
+        AutoSizeLabel(Label);
+}
+
+void TMainForm::SetupBoardImage(QWidget *Client, const TMainFormVariant &Variant)
+{
+    BoardImage1 = new TBoardImage(Client);
+    BoardImage1->setObjectName(QStringLiteral("BoardImage1"));
+    BoardImage1->setGeometry(166, 122, Variant.BoardImageWidth, Variant.BoardImageHeight);
+    BoardImage1->SetAutoSize(false);
+    TJPEGImage Picture;
+    QString Error;
+    if (Picture.LoadFromFile(Variant.Picture, &Error))
+        BoardImage1->SetPicture(Picture.Image());
+    else
+        platform::MessageBox(this, QStringLiteral("The board picture cannot be shown.\n%1").arg(Error),
+                             QStringLiteral("Setup"), platform::MB_OK | platform::MB_ICONERROR);
+    BoardImage1->SetStretch(true);
+}
+
+void TMainForm::SetupRangePanel(QWidget *Client, const TMainFormVariant &Variant)
+{
+    RangePanel = MakeRadioPanel(Client, "RangePanel", QRect(665, 136, 225, 97));
+    QStringList Lines;
+    for (const char *Line : RangeLines)
+        Lines << QString::fromLatin1(Line);
+    RangePanel->SetLines(Lines);
+
+    Label21 = MakeLabel(RangePanel, "Label21", QRect(168, 68, 6, 13), QStringLiteral("1"));
+    RangeDips = new TDipSwitch(RangePanel);
+    RangeDips->setObjectName(QStringLiteral("RangeDips"));
+    RangeDips->setGeometry(160, 24, 53, 43);
+    RangeDips->SetNumSwitches(3);
+    RangeDips->SetBinaryValueStr(QStringLiteral("001"));
+    RangeDips->SetValue(1);
+    Label1 = MakeLabel(RangePanel, "Label1", QRect(183, 68, 6, 13), QStringLiteral("2"));
+    Label2 = MakeLabel(RangePanel, "Label2", QRect(199, 68, 6, 13), QStringLiteral("3"));
+    Label3 = MakeLabel(RangePanel, "Label3", QRect(160, 8, 13, 13), QStringLiteral("S0"));
+    RangeBox = MakeComboBox(RangePanel, "RangeBox", QRect(17, 40, 131, 21),
+                            {QStringLiteral("0v to 2.5v unipolar"), Variant.RangeItem1,
+                             QStringLiteral("0v to 10.v unipolar"),
+                             QStringLiteral("-2.5v to +2.5v bipolar"),
+                             QStringLiteral("-5.0v to +5.0v bipolar"),
+                             QStringLiteral("-10.v to +10.v bipolar")});
+}
+
+void TMainForm::SetupModePanel(QWidget *Client)
+{
+    ModePanel = MakeRadioPanel(Client, "ModePanel", QRect(15, 152, 194, 49));
+    ModePanel->SetLines({QString::fromLatin1(ModeLine)});
+
+    ModeJumper = new TThreeJumper(ModePanel);
+    ModeJumper->setObjectName(QStringLiteral("ModeJumper"));
+    ModeJumper->setGeometry(139, 7, 43, 18);
+    ModeJumper->SetJumperState(jsLeft);
+    Label13 = MakeLabel(ModePanel, "Label13", QRect(138, 30, 4, 13), QStringLiteral("I"));
+    Label13->setFont(OldFont(QStringLiteral("MS Serif"), -11));
+    Label14 = MakeLabel(ModePanel, "Label14", QRect(174, 30, 7, 13), QStringLiteral("V"),
+                        Qt::AlignRight);
+    ModeBox = MakeComboBox(ModePanel, "ModeBox", QRect(12, 13, 109, 21),
+                           {QStringLiteral("Current"), QStringLiteral("Voltage")});
+}
+
+void TMainForm::SetupMainMenu()
+{
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+
+    File1 = MainMenu1->addMenu(QStringLiteral("&File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    Exit2 = File1->addAction(QStringLiteral("&Exit"));
+    Exit2->setObjectName(QStringLiteral("Exit2"));
+    connect(Exit2, &QAction::triggered, this, [this] { Exit2Click(Exit2); });
+
+    Help1 = MainMenu1->addMenu(QStringLiteral("&Help"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    Howtousethisprogram1 = Help1->addAction(QStringLiteral("H&ow to use this program"));
+    Howtousethisprogram1->setObjectName(QStringLiteral("Howtousethisprogram1"));
+    TechnicalSupport1 = Help1->addAction(QStringLiteral("&Technical Support"));
+    TechnicalSupport1->setObjectName(QStringLiteral("TechnicalSupport1"));
+}
+
+void TMainForm::Exit2Click(QObject *)
+{
+    close();
+}

@@ -1,0 +1,58 @@
+#pragma once
+// TMainForm: the main window of the setup programs. One class for both
+// programs; a TMainFormVariant supplies what differs between them. The window
+// shows the board picture, kept centred, and holds the two option panels,
+// hidden until the popups of their highlights take them in.
+
+#include "setup/mainformvariant.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class TBoardImage;
+class TDipSwitch;
+class TRadioPanel;
+class TThreeJumper;
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Builds the window from its stored description, in the stored order.
+    explicit TMainForm(const TMainFormVariant &Variant, QWidget *Parent = nullptr);
+
+    // The components of the stored form, named as they are.
+    TBoardImage *BoardImage1 = nullptr;
+    TRadioPanel *RangePanel = nullptr;
+    QLabel *Label21 = nullptr;
+    TDipSwitch *RangeDips = nullptr;
+    QLabel *Label1 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QComboBox *RangeBox = nullptr;
+    TRadioPanel *ModePanel = nullptr;
+    TThreeJumper *ModeJumper = nullptr;
+    QLabel *Label13 = nullptr;
+    QLabel *Label14 = nullptr;
+    QComboBox *ModeBox = nullptr;
+    QMenuBar *MainMenu1 = nullptr;
+    QMenu *File1 = nullptr;
+    QAction *Exit2 = nullptr;
+    QMenu *Help1 = nullptr;
+    QAction *Howtousethisprogram1 = nullptr;
+    QAction *TechnicalSupport1 = nullptr;
+
+    // "&Exit": closing the main window ends the program.
+    void Exit2Click(QObject *Sender);
+
+private:
+    void SetupUi(const TMainFormVariant &Variant);
+    void SetupBoardImage(QWidget *Client, const TMainFormVariant &Variant);
+    void SetupRangePanel(QWidget *Client, const TMainFormVariant &Variant);
+    void SetupModePanel(QWidget *Client);
+    void SetupMainMenu();
+};

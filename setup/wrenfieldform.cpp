@@ -1,0 +1,12 @@
+#include "setup/mainformvariant.h"
+
+const TMainFormVariant &WrenfieldForm()
+{
+    static const TMainFormVariant Form{
+        QStringLiteral(":/pictures/wrenfield.jpg"),
+        600,
+        445,
+        QStringLiteral("0v to 5.0v unipolar"),
+    };
+    return Form;
+}

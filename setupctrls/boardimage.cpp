@@ -1,0 +1,158 @@
+#include "setupctrls/boardimage.h"
+
+#include <QEvent>
+#include <QMainWindow>
+#include <QPainter>
+
+TBoardImage::TBoardImage(QWidget *Parent)
+    : QWidget(Parent)
+{
+    resize(105, 105);
+    WatchParent();
+}
+
+void TBoardImage::SetScale(bool Value)
+{
+    if (Value == FScale)
+        return;
+    FScale = Value;
+    PictureChanged();
+}
+
+void TBoardImage::SetCenter(bool Value)
+{
+    if (Value == FCenter)
+        return;
+    FCenter = Value;
+    PictureChanged();
+}
+
+void TBoardImage::SetStretch(bool Value)
+{
+    if (Value == FStretch)
+        return;
+    FStretch = Value;
+    PictureChanged();
+}
+
+void TBoardImage::SetTransparent(bool Value)
+{
+    if (Value == FTransparent)
+        return;
+    FTransparent = Value;
+    PictureChanged();
+}
+
+void TBoardImage::SetPicture(const QImage &Value)
+{
+    FPicture = Value;
+    PictureChanged();
+}
+
+void TBoardImage::PictureChanged()
+{
+    const int PW = FPicture.width();
+    const int PH = FPicture.height();
+    if (PW > 0 && PH > 0)
+        FRatio = double(PH) / double(PW);
+    if (FAutoSize && PW > 0 && PH > 0)
+        resize(PW, PH);
+    // The platform erases the background first only where the picture may
+    // leave parts of the control uncovered.
+    const bool Covers = !FPicture.isNull() && !FTransparent
+        && (FStretch || (PW >= width() && PH >= height()));
+    setAttribute(Qt::WA_OpaquePaintEvent, Covers);
+    if (!FDrawing)
+        update();
+}
+
+QRect TBoardImage::PictureRect() const
+{
+    if (FStretch)
+        return rect();
+    if (FCenter)
+        return QRect((width() - FPicture.width()) / 2, (height() - FPicture.height()) / 2,
+                     FPicture.width(), FPicture.height());
+    return QRect(0, 0, FPicture.width(), FPicture.height());
+}
+
+// The parent's outer size, borders, caption and menu bar included. A child
+// of a main window's central widget sits in that window's client area, so
+// the window itself is the parent that counts.
+QSize TBoardImage::ParentOuterSize() const
+{
+    QWidget *P = parentWidget();
+    if (!P)
+        return size();
+    if (auto *Main = qobject_cast<QMainWindow *>(P->parentWidget());
+        Main && Main->centralWidget() == P)
+        P = Main;
+    return P->isWindow() ? P->frameGeometry().size() : P->size();
+}
+
+void TBoardImage::CenterInParent()
+{
+    if (!FCenterOnForm || !parentWidget())
+        return;
+    const QSize Outer = ParentOuterSize();
+    // Integer division truncates toward zero, as the stored layouts expect:
+    // (597 - 600) / 2 is -1, not -2.
+    const QPoint Pos((Outer.width() - width()) / 2, (Outer.height() - height()) / 2);
+    if (Pos != pos())
+        move(Pos);
+}
+
+void TBoardImage::paintEvent(QPaintEvent *)
+{
+    if (!FPositionSaved) {
+        FDesignLeft = x();
+        FDesignTop = y();
+        FPositionSaved = true;
+    }
+    CenterInParent();
+
+    if (FPicture.isNull())
+        return;
+    const bool WasDrawing = FDrawing;
+    FDrawing = true;
+    QPainter Painter(this);
+    Painter.drawImage(PictureRect(), FPicture);
+    FDrawing = WasDrawing;
+}
+
+// A resize of the window repaints the image, which recentres it; doing it
+// at once spares a paint at the old place. Before the first paint the
+// stored position must stay put, so nothing moves yet.
+bool TBoardImage::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == FWatchedWindow && Event->type() == QEvent::Resize && FPositionSaved)
+        CenterInParent();
+    return QWidget::eventFilter(Watched, Event);
+}
+
+bool TBoardImage::event(QEvent *Event)
+{
+    if (Event->type() == QEvent::ParentChange)
+        WatchParent();
+    return QWidget::event(Event);
+}
+
+void TBoardImage::WatchParent()
+{
+    QWidget *Window = parentWidget() ? parentWidget()->window() : nullptr;
+    if (Window == FWatchedWindow)
+        return;
+    if (FWatchedWindow)
+        FWatchedWindow->removeEventFilter(this);
+    FWatchedWindow = Window;
+    if (FWatchedWindow)
+        FWatchedWindow->installEventFilter(this);
+}
+
+// The window may have changed since the image was created (a central widget
+// put into its main window later), so look again when shown.
+void TBoardImage::showEvent(QShowEvent *Event)
+{
+    WatchParent();
+    QWidget::showEvent(Event);
+}

@@ -1,0 +1,83 @@
+#pragma once
+// TBoardImage: the panel that shows the board picture in a setup program's
+// main window and carries the board highlights as its children. It keeps
+// itself centred in its parent window and remembers where it stood at its
+// first paint, which is where the form put it.
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+class TBoardImage : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool CenterOnForm READ CenterOnForm WRITE SetCenterOnForm)
+    Q_PROPERTY(bool Scale READ Scale WRITE SetScale)
+    Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
+    Q_PROPERTY(bool Center READ Center WRITE SetCenter)
+    Q_PROPERTY(QImage Picture READ Picture WRITE SetPicture)
+    Q_PROPERTY(bool Stretch READ Stretch WRITE SetStretch)
+    Q_PROPERTY(bool Transparent READ Transparent WRITE SetTransparent)
+
+public:
+    explicit TBoardImage(QWidget *Parent = nullptr);
+
+    bool CenterOnForm() const { return FCenterOnForm; }
+    void SetCenterOnForm(bool Value) { FCenterOnForm = Value; }
+
+    // Kept as a stored value: it only matters to a form designer.
+    bool Scale() const { return FScale; }
+    void SetScale(bool Value);
+
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool Value) { FAutoSize = Value; }
+
+    bool Center() const { return FCenter; }
+    void SetCenter(bool Value);
+
+    // Assigning copies the picture.
+    const QImage &Picture() const { return FPicture; }
+    void SetPicture(const QImage &Value);
+
+    bool Stretch() const { return FStretch; }
+    void SetStretch(bool Value);
+
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool Value);
+
+    // Picture height over width; 1.0 until a picture of positive size arrives.
+    double Ratio() const { return FRatio; }
+
+    // Left and Top at the first paint, before any centring.
+    bool PositionSaved() const { return FPositionSaved; }
+    int DesignLeft() const { return FDesignLeft; }
+    int DesignTop() const { return FDesignTop; }
+
+    // Where the picture is drawn in the control.
+    QRect PictureRect() const;
+
+protected:
+    void paintEvent(QPaintEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    bool event(QEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
+
+private:
+    void PictureChanged();
+    void CenterInParent();
+    QSize ParentOuterSize() const;
+    void WatchParent();
+
+    QImage FPicture;
+    bool FStretch = false;
+    bool FCenter = false;
+    bool FTransparent = false;
+    bool FDrawing = false;
+    double FRatio = 1.0;
+    bool FScale = true;
+    bool FCenterOnForm = true;
+    bool FPositionSaved = false;
+    int FDesignLeft = 0;
+    int FDesignTop = 0;
+    bool FAutoSize = true;
+    QPointer<QWidget> FWatchedWindow;
+};
