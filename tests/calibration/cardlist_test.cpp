@@ -1,0 +1,165 @@
+// The card list and the selection of a card.
+
+#include "calibfixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "driver/tessdrv.h"
+#include "platform/image.h"
+
+namespace {
+
+QStringList Items(const QComboBox *Box)
+{
+    QStringList Texts;
+    for (int Index = 0; Index < Box->count(); ++Index)
+        Texts << Box->itemText(Index);
+    return Texts;
+}
+
+int ShownRows(const TMainFrm &Frm)
+{
+    int Shown = 0;
+    for (const QPushButton *Button : Frm.ChanButtons)
+        Shown += Button->isVisible();
+    return Shown;
+}
+
+TEST_F(CalibTest, ListsSupportedCardsInDriverOrderWithFourDigitAddresses)
+{
+    Start({"0x6CA0 0x300 0x340", "0x1234 0xA000 0xA400", "0x6CB1 0xD000 0xD400"});
+    EXPECT_EQ(Items(Frm->AddressList), QStringList({"BASE: 0300:0340:6", "BASE: D000:D400:16V"}));
+    EXPECT_EQ(Frm->AddressList->currentIndex(), 0);
+    EXPECT_TRUE(Boxes.empty());
+    EXPECT_EQ(Frm->Memo1->toPlainText(), "");
+    EXPECT_EQ(Frm->CardName->text(), "PCI-VRX-6 Calibration");
+    EXPECT_EQ(Frm->State().CardBase, 0x300);
+    EXPECT_EQ(Frm->State().CalBase, 0x340);
+    EXPECT_TRUE(Frm->RangesButton->isEnabled());
+
+    // The two status reads of the selection, in this order, before any range is read.
+    const QStringList Trace = Calls();
+    const qsizetype First = Trace.indexOf("InPortB(0x030F) -> 0");
+    const qsizetype Second = Trace.indexOf("InPortB(0x030A) -> 0");
+    const qsizetype Range = Trace.indexOf("InPortB(0x0430) -> 0");
+    ASSERT_GE(First, 0);
+    EXPECT_EQ(Second, First + 1);
+    EXPECT_LT(Second, Range);
+}
+
+struct TModelCase {
+    const char *Card;
+    const char *Item;
+    const char *Heading;
+    int LastChannel;
+    int ClientHeight;
+};
+
+class CalibModels : public CalibTest, public testing::WithParamInterface<TModelCase> {};
+
+TEST_P(CalibModels, SelectionSetsHeadingRowsAndHeight)
+{
+    const TModelCase Case = GetParam();
+    Start({Case.Card});
+    EXPECT_EQ(Frm->AddressList->itemText(0), Case.Item);
+    EXPECT_EQ(Frm->CardName->text(), Case.Heading);
+    EXPECT_EQ(Frm->State().LastChannel, Case.LastChannel);
+    EXPECT_EQ(ShownRows(*Frm), Case.LastChannel + 1);
+    EXPECT_EQ(Frm->height(), Case.ClientHeight);
+    EXPECT_EQ(Frm->width(), 622);
+    // The button panel stays at the bottom.
+    EXPECT_EQ(Frm->Panel3->geometry(), QRect(0, Case.ClientHeight - 65, 622, 65));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CalibModels,
+    testing::Values(TModelCase{"0x6C90 0x1000 0x1100", "BASE: 1000:1100:2", "PCI-VRX-2 Calibration", 1, 273},
+                    TModelCase{"0x6C98 0xE800 0xEC00", "BASE: E800:EC00:4", "PCI-VRX-4 Calibration", 3, 273},
+                    TModelCase{"0x6CA0 0x1000 0x1100", "BASE: 1000:1100:6", "PCI-VRX-6 Calibration", 5, 313},
+                    TModelCase{"0x6CA8 0x1000 0x1100", "BASE: 1000:1100:8", "PCI-VRX-8 Calibration", 7, 313},
+                    TModelCase{"0x6CA9 0x1000 0x1100", "BASE: 1000:1100:8V", "PCI-VRX-8V Calibration", 7, 313},
+                    TModelCase{"0x6CB0 0xD000 0xD400", "BASE: D000:D400:16", "PCI-VRX-16 Calibration", 15, 393},
+                    TModelCase{"0x6CB1 0xD000 0xD400", "BASE: D000:D400:16V", "PCI-VRX-16V Calibration", 15,
+                               393}));
+
+class CalibNoCard : public CalibTest, public testing::WithParamInterface<QStringList> {};
+
+TEST_P(CalibNoCard, ListsNoCardAndComplainsAtStartAndOnEveryChange)
+{
+    Start(GetParam());
+    EXPECT_EQ(Items(Frm->AddressList), QStringList({"No Card Found"}));
+    EXPECT_EQ(Frm->Memo1->toPlainText().split('\n'),
+              QStringList({"No Card Found!",
+                           "This may mean the card is not installed, or that TESSDRV is not installed, or the "
+                           "card you have installed is not a PCI-ANVO card.",
+                           "If you are uncertain if VEXBUS is installed, please run Cardscout.EXE."}));
+    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes[0].Text, "This program requires that the PCI-VRX-X be installed.  It was not found.");
+    EXPECT_EQ(Boxes[0].Caption, "Error: Card Not Found");
+    EXPECT_EQ(Boxes[0].Flags, platform::MB_OK);
+    EXPECT_EQ(Frm->ChanButtons[0], nullptr);
+    EXPECT_FALSE(Frm->RangesButton->isEnabled());
+    EXPECT_FALSE(Frm->ZeroButton->isEnabled());
+
+    Choose(Frm->AddressList, 0);
+    EXPECT_EQ(Boxes.size(), 2u);
+    // No port was touched.
+    EXPECT_TRUE(ByteAccesses().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, CalibNoCard,
+                         testing::Values(QStringList(), QStringList({"0x9050 0xA000 0xA400", "0x6CB2 0xB000 0xB400"})));
+
+TEST_F(CalibTest, ChangingTheCardLogsItAndHidesSurplusRows)
+{
+    Start({Card4, Card16});
+    Choose(Frm->AddressList, 1);
+    EXPECT_EQ(Frm->Memo1->toPlainText().split('\n').filter("New Card Selected: "),
+              QStringList({"New Card Selected: BASE: D000:D400:16"}));
+    EXPECT_EQ(Frm->CardName->text(), "PCI-VRX-16 Calibration");
+    EXPECT_EQ(ShownRows(*Frm), 16);
+    EXPECT_EQ(Frm->height(), 393);
+
+    Choose(Frm->AddressList, 0);
+    EXPECT_EQ(ShownRows(*Frm), 4);
+    for (int Channel = 4; Channel < 16; ++Channel) {
+        EXPECT_FALSE(Frm->ChanImages[Channel]->isVisible());
+        EXPECT_FALSE(Frm->ChanLabels[Channel]->isVisible());
+        EXPECT_FALSE(Frm->ChanBoxes[Channel]->isVisible());
+    }
+    EXPECT_EQ(Frm->height(), 273);
+    EXPECT_EQ(Frm->Memo1->toPlainText().split('\n').filter("New Card Selected: ").size(), 2);
+}
+
+TEST_F(CalibTest, ChangingTheCardInARunningStepStoresThePreviousCardsCodesFirst)
+{
+    Start({Card4, Card16});
+    SetEveryRange();
+    Click(Frm->ZeroButton);
+    Type(Frm->ChanSpins[1], 77);
+    ClearTrace();
+
+    Choose(Frm->AddressList, 1);
+    const auto Accesses = ByteAccesses();
+    ASSERT_GE(Accesses.size(), 5u);
+    // Channels 0..3 in range 0: the zero codes of the 4-channel card, then the new card's status reads.
+    for (int Channel = 0; Channel < 4; ++Channel) {
+        EXPECT_TRUE(Accesses[Channel].Write);
+        EXPECT_EQ(Accesses[Channel].Port, 0xEC00u + 2 * Channel);
+    }
+    EXPECT_EQ(Accesses[1].Value, 77u);
+    EXPECT_EQ(Accesses[4].Port, 0xD00Fu);
+    EXPECT_EQ(Env->CalBlock(0x6C98, 0xE800, 0xEC00)[2], 77);
+
+    // The new card is back in the range phase; the output timer was not
+    // stopped and now drives the new card's outputs.
+    EXPECT_EQ(Frm->State().Phase, cpRanges);
+    EXPECT_FALSE(Frm->ZeroButton->isEnabled());
+    EXPECT_TRUE(WaitForCall("OutPort(0xD01E, 0)"));
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+// Zero, Full Scale and Done, the output timer and the stored codes.
+
+#include "calibfixture.h"
+
+#include "driver/tessdrv.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTime>
+#include <QTimer>
+
+namespace {
+
+const QString AdjustText = "Adjust each channel's output until voltage is reached.";
+
+TEST_F(CalibTest, ZeroDrivesBipolarCodesWithOffsetAndDoneStoresTheTrimmedCode)
+{
+    Start({Card4}, [] {
+        OutPortB(0xECF2, 5);       // channel 2: +/-10V
+        OutPortB(0xEC00 + 164, 128);
+    });
+    SetEveryRange();
+    Click(Frm->ZeroButton);
+    EXPECT_EQ(Frm->ChanSpins[2]->value(), 128);
+    EXPECT_TRUE(Frm->timer->isActive());
+    ClearTrace();
+    EXPECT_TRUE(WaitForCall("OutPort(0xE804, 2048)"));
+    EXPECT_TRUE(Calls().contains("OutPort(0xE800, 0)"));  // 0-5V: no offset
+
+    Type(Frm->ChanSpins[2], 130);
+    EXPECT_TRUE(WaitForCall("OutPort(0xE804, 2050)"));
+
+    Click(Frm->DoneButton);
+    EXPECT_EQ(Env->CalBlock(0x6C98, 0xE800, 0xEC00)[164], 130);
+    EXPECT_FALSE(Frm->timer->isActive());
+    EXPECT_EQ(Frm->State().Phase, cpRanges);
+}
+
+TEST_F(CalibTest, FullScaleShowsTheComplementAndDoneStoresIt)
+{
+    Start({Card4}, [] {
+        OutPortB(0xECF0, 2);  // channel 0: 0-10V
+        OutPortB(0xEC00 + 65, 5);
+    });
+    SetEveryRange();
+    Click(Frm->FSVButton);
+    EXPECT_EQ(Frm->ChanSpins[0]->value(), 4090);
+    EXPECT_EQ(Frm->ChanSpins[0]->minimum(), 3840);
+    EXPECT_EQ(Frm->ChanSpins[0]->maximum(), 4095);
+    ClearTrace();
+    EXPECT_TRUE(WaitForCall("OutPort(0xE800, 4090)"));
+
+    Type(Frm->ChanSpins[0], 4095);
+    Click(Frm->DoneButton);
+    EXPECT_EQ(Env->CalBlock(0x6C98, 0xE800, 0xEC00)[65], 0);
+}
+
+TEST_F(CalibTest, CurrentLoopZeroHasNoOffset)
+{
+    Start({Card4}, [] {
+        OutPortB(0xECF3, 6);
+        OutPortB(0xEC00 + 192 + 6, 40);
+    });
+    SetEveryRange();
+    Click(Frm->ZeroButton);
+    EXPECT_EQ(Frm->ChanSpins[3]->value(), 40);
+    ClearTrace();
+    EXPECT_TRUE(WaitForCall("OutPort(0xE806, 40)"));
+}
+
+TEST_F(CalibTest, ButtonsLabelsAndLimitsFollowThePhase)
+{
+    Start({Card4});
+    const auto Enabled = [this] {
+        return std::array<bool, 3>{Frm->ZeroButton->isEnabled(), Frm->FSVButton->isEnabled(),
+                                   Frm->DoneButton->isEnabled()};
+    };
+    EXPECT_EQ(Enabled(), (std::array<bool, 3>{false, false, false}));
+    EXPECT_TRUE(Frm->RangeLabel->isVisible());
+
+    SetEveryRange();
+    EXPECT_EQ(Enabled(), (std::array<bool, 3>{true, true, true}));
+    EXPECT_FALSE(Frm->ChanSpins[0]->isVisible());
+
+    Click(Frm->ZeroButton);
+    EXPECT_EQ(Frm->State().Phase, cpZero);
+    EXPECT_EQ(Enabled(), (std::array<bool, 3>{true, true, true}));
+    EXPECT_TRUE(Frm->ChanSpins[3]->isVisible());
+    EXPECT_EQ(Frm->ChanSpins[3]->maximum(), 255);
+    EXPECT_EQ(Frm->CalibLabel->text(), "Check each channel for zero volts/amps. ");
+    EXPECT_EQ(Frm->CalibLabel2->text(), AdjustText);
+    EXPECT_TRUE(Frm->CalibLabel->isVisible());
+    EXPECT_FALSE(Frm->RangeLabel->isVisible());
+    EXPECT_FALSE(Frm->RangeLabel3->isVisible());
+
+    Click(Frm->FSVButton);
+    EXPECT_EQ(Frm->State().Phase, cpFullScale);
+    EXPECT_EQ(Frm->CalibLabel->text(), "Check each channel for full scale volts/amps.");
+    EXPECT_EQ(Frm->ChanSpins[3]->minimum(), 3840);
+    EXPECT_EQ(Frm->ChanSpins[3]->value(), 4095);
+    EXPECT_TRUE(Frm->timer->isActive());
+
+    Click(Frm->DoneButton);
+    EXPECT_EQ(Enabled(), (std::array<bool, 3>{false, false, false}));
+    EXPECT_FALSE(Frm->CalibLabel->isVisible());
+    EXPECT_TRUE(Frm->RangeLabel->isVisible());
+    EXPECT_TRUE(Frm->RangeLabel3->isVisible());
+    EXPECT_TRUE(Frm->ChanButtons[0]->isVisible());
+    EXPECT_FALSE(Frm->ChanSpins[0]->isVisible());
+    EXPECT_TRUE(Frm->RangesButton->isVisible());
+}
+
+TEST_F(CalibTest, ReadyToFullScaleStoresNothing)
+{
+    Start({Card4});
+    SetEveryRange();
+    ClearTrace();
+    Click(Frm->FSVButton);
+    for (const auto &Access : ByteAccesses())
+        EXPECT_FALSE(Access.Write) << Access.Port;
+}
+
+TEST_F(CalibTest, ZeroToFullScaleStoresTheZeroCodesFirst)
+{
+    Start({Card4});
+    SetEveryRange();
+    Click(Frm->ZeroButton);
+    for (int Channel = 0; Channel < 4; ++Channel)
+        Type(Frm->ChanSpins[Channel], 10 + Channel);
+    ClearTrace();
+    Click(Frm->FSVButton);
+    const auto Accesses = ByteAccesses();
+    ASSERT_EQ(Accesses.size(), 8u);
+    for (uint32_t Channel = 0; Channel < 4; ++Channel) {
+        EXPECT_TRUE(Accesses[Channel].Write);
+        EXPECT_EQ(Accesses[Channel].Port, 0xEC00 + 2 * Channel);
+        EXPECT_EQ(Accesses[Channel].Value, 10 + Channel);
+        EXPECT_FALSE(Accesses[4 + Channel].Write);
+        EXPECT_EQ(Accesses[4 + Channel].Port, 0xEC01 + 2 * Channel);
+    }
+}
+
+TEST_F(CalibTest, ZeroInZeroStoresAndKeepsTheShownCodes)
+{
+    Start({Card4});
+    SetEveryRange();
+    Click(Frm->ZeroButton);
+    Type(Frm->ChanSpins[0], 200);
+    Click(Frm->ZeroButton);
+    EXPECT_EQ(Frm->ChanSpins[0]->value(), 200);
+    EXPECT_EQ(Env->CalBlock(0x6C98, 0xE800, 0xEC00)[0], 200);
+    EXPECT_TRUE(Frm->ZeroButton->isEnabled());
+}
+
+TEST_F(CalibTest, ClosingInARunningStepStoresNothing)
+{
+    Start({Card4});
+    SetEveryRange();
+    Click(Frm->ZeroButton);
+    Type(Frm->ChanSpins[0], 99);
+    ClearTrace();
+    Click(Frm->ExitButton);
+    EXPECT_FALSE(Frm->isVisible());
+    for (const auto &Access : ByteAccesses())
+        EXPECT_FALSE(Access.Write);
+    EXPECT_EQ(Env->CalBlock(0x6C98, 0xE800, 0xEC00)[0], 0);
+}
+
+// Every calibration-byte access comes more than 10 ms after the previous one,
+// and the waits let no timer tick through: the phase change's trace holds no
+// output write between its stores and its loads.
+TEST_F(CalibTest, PhaseChangeWaitsBeforeEachCalibrationByteAndProcessesNoEvents)
+{
+    Start({Card16});
+    Click(Frm->RangesButton);
+    Click(Frm->ZeroButton);
+    ASSERT_TRUE(WaitForCall("OutPort(0xD01E, 0)"));
+    ClearTrace();
+    Click(Frm->FSVButton);
+
+    QFile Trace(Env->TraceFile());
+    ASSERT_TRUE(Trace.open(QIODevice::ReadOnly | QIODevice::Text));
+    std::vector<int64_t> Times;
+    for (const QByteArray &Raw : Trace.readAll().split('\n')) {
+        const QString Line = QString::fromLocal8Bit(Raw);
+        const QString Call = Line.section(' ', 2);
+        if (Call.startsWith("OutPort("))
+            ADD_FAILURE() << "timer tick during the phase change: " << Call.toStdString();
+        if (Call.startsWith("InPortB(") || Call.startsWith("OutPortB(")) {
+            const QTime Time = QTime::fromString(Line.section(' ', 1, 1), "HH:mm:ss.zzz");
+            Times.push_back(Time.msecsSinceStartOfDay());
+        }
+    }
+    ASSERT_EQ(Times.size(), 32u);
+    // Time stamps are cut to the millisecond: more than 10 ms shows as at least 10.
+    for (size_t Index = 1; Index < Times.size(); ++Index)
+        EXPECT_GE(Times[Index] - Times[Index - 1], 10) << Index;
+}
+
+} // namespace
