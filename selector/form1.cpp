@@ -126,16 +126,18 @@ void TForm1::PlaceOnScreenCenter()
 
 void TForm1::FormCreate(QObject *)
 {
-    Memo1->clear();
-    Memo1->appendPlainText("Select which type of card to set up.");
-    Memo1->appendPlainText("The top image is for the 16-channel or 8-channel model.  The bottom image is for "
-                           "the 6-channel, 4-channel, or 2-channel model.");
-    Memo1->appendPlainText("This program will execute the appropriate settings program when you click the "
-                           "card's image.");
-    Memo1->appendPlainText("If there is an error, you can manually run Larkfield.exe for the 16/8 models, or "
-                           "Wrenfield.exe for the 6/4/2 models.");
-    Memo1->appendPlainText("The Calibrate button will run Calib.exe, a graphical calibration program capable of "
-                           "calibrating any of these models.");
+    const QStringList Lines{
+        "Select which type of card to set up.",
+        "The top image is for the 16-channel or 8-channel model.  The bottom image is for the 6-channel, "
+        "4-channel, or 2-channel model.",
+        "This program will execute the appropriate settings program when you click the card's image.",
+        "If there is an error, you can manually run Larkfield.exe for the 16/8 models, or Wrenfield.exe for the "
+        "6/4/2 models.",
+        "The Calibrate button will run Calib.exe, a graphical calibration program capable of calibrating any of "
+        "these models.",
+    };
+    // Replacing the whole text leaves the memo showing its first line.
+    Memo1->setPlainText(Lines.join(QLatin1Char('\n')));
 }
 
 void TForm1::Panel1MouseDown(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int)

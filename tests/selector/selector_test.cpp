@@ -1,0 +1,273 @@
+// The selector window against real processes: stand-in programs that record
+// their start are put into a temporary "folder of the running program" (the
+// ProgramFolder seam), so that the window class is driven in-process with
+// real mouse and key events and every start is a real process.
+
+#include "selector/form1.h"
+
+#include "platform/colors.h"
+#include "platform/programstart.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+// Readable failure messages for the lists of started programs.
+void PrintTo(const QString &Text, std::ostream *Out)
+{
+    *Out << '"' << Text.toStdString() << '"';
+}
+
+namespace {
+
+// Copies the stand-in into Dir under each of Names.
+void Install(const QString &Dir, const QStringList &Names)
+{
+    for (const QString &Name : Names) {
+        const QString Target = Dir + "/" + Name;
+        ASSERT_TRUE(QFile::copy(TESS_STANDIN, Target)) << qPrintable(Target);
+        QFile::setPermissions(Target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
+// A private set of folders for the programs: the selector's own folder, a
+// current directory and an absolute PATH folder, all empty at first. PATH
+// also holds an empty entry and "." (both meaning the current directory).
+class Folders {
+public:
+    Folders()
+        : SavedPath(qgetenv("PATH")), SavedCurrent(QDir::currentPath()),
+          SavedLog(qgetenv("TESS_STANDIN_LOG")), Program(Beside.path())
+    {
+        QDir(Root.path()).mkpath("current");
+        QDir(Root.path()).mkpath("onpath");
+        qputenv("PATH", (":.:" + OnPath()).toLocal8Bit());
+        qputenv("TESS_STANDIN_LOG", Log().toLocal8Bit());
+        QDir::setCurrent(Current());
+    }
+    ~Folders()
+    {
+        QDir::setCurrent(SavedCurrent);
+        qputenv("PATH", SavedPath);
+        qputenv("TESS_STANDIN_LOG", SavedLog);
+    }
+
+    QString BesideProgram() const { return Beside.path(); }
+    QString Current() const { return Root.filePath("current"); }
+    QString OnPath() const { return Root.filePath("onpath"); }
+    QString Log() const { return Root.filePath("started.log"); }
+
+    // File names of the programs started so far, in the order they wrote.
+    QStringList Started() const
+    {
+        QStringList Names;
+        QFile File(Log());
+        if (File.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            while (!File.atEnd()) {
+                const QString Line = QString::fromLocal8Bit(File.readLine()).trimmed();
+                Names << QFileInfo(Line.section(' ', 0, 0)).fileName();
+            }
+        }
+        return Names;
+    }
+
+    // Started programs are detached; wait until Count of them have written.
+    QStringList WaitForStarts(int Count) const
+    {
+        QElapsedTimer Clock;
+        Clock.start();
+        while (Started().size() < Count && Clock.elapsed() < 10000)
+            QTest::qWait(10);
+        return Started();
+    }
+
+    // Nothing was started: a sentinel started afterwards is the only record.
+    void ExpectNothingStarted() const
+    {
+        Install(BesideProgram(), {"Sentinel"});
+        ASSERT_TRUE(platform::WinExec("Sentinel.exe", platform::SW_SHOWNORMAL));
+        EXPECT_EQ(WaitForStarts(1), QStringList{"Sentinel"});
+        QTest::qWait(100);
+        EXPECT_EQ(Started(), QStringList{"Sentinel"});
+    }
+
+private:
+    QTemporaryDir Root, Beside;
+    QByteArray SavedPath;
+    QString SavedCurrent;
+    QByteArray SavedLog;
+    platform::ScopedProgramFolder Program;
+};
+
+QColor OuterBevelPixel(selector::TPanel *Panel)
+{
+    return Panel->grab().toImage().pixelColor(0, 0);
+}
+
+const QStringList AllPrograms{"Larkfield", "Wrenfield", "Calib"};
+
+} // namespace
+
+TEST(Selector, StoredWindow)
+{
+    TForm1 Form;
+    EXPECT_EQ(Form.windowTitle(), "Setup Selector");
+    EXPECT_TRUE(Form.windowFlags().testFlag(Qt::Tool));
+    EXPECT_EQ(Form.size(), QSize(606, 425));
+    EXPECT_EQ(Form.minimumSize(), Form.maximumSize());
+
+    const struct {
+        QWidget *Control;
+        QRect Geometry;
+    } Stored[] = {
+        {Form.Panel1, {0, 0, 606, 241}}, {Form.Image1, {3, 3, 600, 235}},  {Form.Panel2, {0, 240, 321, 185}},
+        {Form.Image2, {3, 3, 315, 179}}, {Form.Button1, {480, 392, 75, 25}}, {Form.Memo1, {328, 248, 273, 137}},
+        {Form.Button2, {360, 392, 73, 25}},
+    };
+    for (const auto &Row : Stored)
+        EXPECT_EQ(Row.Control->geometry(), Row.Geometry) << qPrintable(Row.Control->objectName());
+
+    // Panel2 lies over the last row of Panel1.
+    EXPECT_EQ(Form.children().indexOf(Form.Panel1) < Form.children().indexOf(Form.Panel2), true);
+    EXPECT_EQ(Form.Image1->Picture().size(), QSize(600, 232));
+    EXPECT_FALSE(Form.Image1->Stretch());
+    EXPECT_EQ(Form.Image2->Picture().size(), QSize(600, 445));
+    EXPECT_TRUE(Form.Image2->Stretch());
+    EXPECT_EQ(Form.Button1->text(), "E&xit");
+    EXPECT_EQ(Form.Button2->text(), "&Calibrate");
+
+    EXPECT_EQ(Form.Memo1->toPlainText().split('\n'),
+              QStringList({"Select which type of card to set up.",
+                           "The top image is for the 16-channel or 8-channel model.  The bottom image is for "
+                           "the 6-channel, 4-channel, or 2-channel model.",
+                           "This program will execute the appropriate settings program when you click the "
+                           "card's image.",
+                           "If there is an error, you can manually run Larkfield.exe for the 16/8 models, or "
+                           "Wrenfield.exe for the 6/4/2 models.",
+                           "The Calibrate button will run Calib.exe, a graphical calibration program capable "
+                           "of calibrating any of these models."}));
+}
+
+// Pressing and releasing on a picture or on the bevel around it.
+struct PressCase {
+    const char *Name;
+    std::function<QWidget *(TForm1 &)> Target;
+    std::function<selector::TPanel *(TForm1 &)> Panel;
+    QPoint At;
+    QString Program;
+};
+
+class SelectorPress : public testing::TestWithParam<PressCase> {};
+
+TEST_P(SelectorPress, LowersThePanelAndStartsItsProgramOnRelease)
+{
+    const PressCase &Case = GetParam();
+    Folders Programs;
+    Install(Programs.BesideProgram(), AllPrograms);
+    TForm1 Form;
+    selector::TPanel *Panel = Case.Panel(Form);
+    QWidget *Target = Case.Target(Form);
+    const QColor Raised = ToQColor(clBtnHighlight), Lowered = ToQColor(clBtnShadow);
+    ASSERT_NE(Raised, Lowered);
+    ASSERT_EQ(OuterBevelPixel(Panel), Raised);
+
+    QTest::mousePress(Target, Qt::LeftButton, {}, Case.At);
+    EXPECT_EQ(Panel->BevelOuter(), selector::TPanel::bvLowered);
+    EXPECT_EQ(OuterBevelPixel(Panel), Lowered);
+
+    QTest::mouseRelease(Target, Qt::LeftButton, {}, Case.At);
+    EXPECT_EQ(Panel->BevelOuter(), selector::TPanel::bvRaised);
+    EXPECT_EQ(OuterBevelPixel(Panel), Raised);
+    EXPECT_EQ(Programs.WaitForStarts(1), QStringList{Case.Program});
+
+    // The selector does not ask whether the program already runs.
+    QTest::mouseClick(Target, Qt::LeftButton, {}, Case.At);
+    EXPECT_EQ(Programs.WaitForStarts(2), QStringList({Case.Program, Case.Program}));
+    EXPECT_EQ(Panel->BevelOuter(), selector::TPanel::bvRaised);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, SelectorPress,
+    testing::Values(PressCase{"UpperPicture", [](TForm1 &F) { return F.Image1; },
+                              [](TForm1 &F) { return F.Panel1; }, {300, 100}, "Larkfield"},
+                    // Below the 232 rows of the picture, still on the image.
+                    PressCase{"UpperImageBelowPicture", [](TForm1 &F) { return F.Image1; },
+                              [](TForm1 &F) { return F.Panel1; }, {10, 233}, "Larkfield"},
+                    PressCase{"UpperBevel", [](TForm1 &F) { return F.Panel1; },
+                              [](TForm1 &F) { return F.Panel1; }, {1, 1}, "Larkfield"},
+                    PressCase{"LowerPicture", [](TForm1 &F) { return F.Image2; },
+                              [](TForm1 &F) { return F.Panel2; }, {150, 90}, "Wrenfield"},
+                    PressCase{"LowerBevel", [](TForm1 &F) { return F.Panel2; },
+                              [](TForm1 &F) { return F.Panel2; }, {319, 183}, "Wrenfield"}),
+    [](const testing::TestParamInfo<PressCase> &Info) { return std::string(Info.param.Name); });
+
+TEST(Selector, CalibrateButtonAndAltCStartCalib)
+{
+    Folders Programs;
+    Install(Programs.BesideProgram(), AllPrograms);
+    TForm1 Form;
+    Form.show();
+    QApplication::setActiveWindow(&Form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+
+    QTest::mouseClick(Form.Button2, Qt::LeftButton);
+    EXPECT_EQ(Programs.WaitForStarts(1), QStringList{"Calib"});
+    QTest::keyClick(&Form, Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(Programs.WaitForStarts(2), QStringList({"Calib", "Calib"}));
+    EXPECT_TRUE(Form.isVisible());
+}
+
+TEST(Selector, AltXClosesTheWindow)
+{
+    TForm1 Form;
+    Form.show();
+    QApplication::setActiveWindow(&Form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    // A mnemonic clicks its button after a short animation.
+    QTest::keyClick(&Form, Qt::Key_X, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Form.isVisible(); }));
+}
+
+// Without the programs beside the selector nothing starts and nothing is
+// shown, also when the current directory holds programs of those names and
+// PATH names the current directory; the panels come up again.
+class SelectorWithoutPrograms : public testing::TestWithParam<bool> {};
+
+TEST_P(SelectorWithoutPrograms, StartsNothing)
+{
+    Folders Programs;
+    if (GetParam())
+        Install(Programs.Current(), AllPrograms);
+    TForm1 Form;
+    Form.show();
+    QApplication::setActiveWindow(&Form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    const int WindowsBefore = QApplication::topLevelWidgets().size();
+
+    QTest::mouseClick(Form.Image1, Qt::LeftButton, {}, {300, 100});
+    QTest::mouseClick(Form.Image2, Qt::LeftButton, {}, {150, 90});
+    int Clicks = 0;
+    QObject::connect(Form.Button2, &QPushButton::clicked, [&] { ++Clicks; });
+    QTest::mouseClick(Form.Button2, Qt::LeftButton);
+    QTest::keyClick(&Form, Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Clicks == 2; }));
+
+    EXPECT_EQ(Form.Panel1->BevelOuter(), selector::TPanel::bvRaised);
+    EXPECT_EQ(Form.Panel2->BevelOuter(), selector::TPanel::bvRaised);
+    EXPECT_TRUE(Form.isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), WindowsBefore);
+    Programs.ExpectNothingStarted();
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SelectorWithoutPrograms, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool> &Info) {
+                             return Info.param ? "ProgramsInCurrentDirectoryOnly" : "NoProgramsAnywhere";
+                         });
