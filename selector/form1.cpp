@@ -39,6 +39,8 @@ void TForm1::SetupUi()
     setObjectName("Form1");
     // A tool window: small caption, no minimize or maximize, fixed size.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // Qt lets no tool window end the program; this one is the main window.
+    setAttribute(Qt::WA_QuitOnClose);
     setWindowTitle("Setup Selector");
     setFont(OldFont("MS Sans Serif", -11));
     SetFaceColor(this, clBtnFace);

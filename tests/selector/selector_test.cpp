@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -224,15 +225,23 @@ TEST(Selector, CalibrateButtonAndAltCStartCalib)
     EXPECT_TRUE(Form.isVisible());
 }
 
-TEST(Selector, AltXClosesTheWindow)
+// Alt+X closes the window, and closing it ends the event loop, as the end of
+// the program.
+TEST(Selector, AltXClosesTheWindowAndEndsTheProgram)
 {
     TForm1 Form;
     Form.show();
     QApplication::setActiveWindow(&Form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
-    // A mnemonic clicks its button after a short animation.
-    QTest::keyClick(&Form, Qt::Key_X, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !Form.isVisible(); }));
+    bool GaveUp = false;
+    QTimer::singleShot(0, &Form, [&] { QTest::keyClick(&Form, Qt::Key_X, Qt::AltModifier); });
+    QTimer::singleShot(10000, qApp, [&] {
+        GaveUp = true;
+        QCoreApplication::quit();
+    });
+    QApplication::exec();
+    EXPECT_FALSE(Form.isVisible());
+    EXPECT_FALSE(GaveUp);
 }
 
 // Without the programs beside the selector nothing starts and nothing is
