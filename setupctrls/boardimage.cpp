@@ -90,16 +90,21 @@ QSize TBoardImage::ParentOuterSize() const
     return P->isWindow() ? P->frameGeometry().size() : P->size();
 }
 
-void TBoardImage::CenterInParent()
+bool TBoardImage::CenterInParent()
 {
     if (!FCenterOnForm || !parentWidget())
-        return;
+        return false;
     const QSize Outer = ParentOuterSize();
     // Integer division truncates toward zero, as the stored layouts expect:
     // (597 - 600) / 2 is -1, not -2.
     const QPoint Pos((Outer.width() - width()) / 2, (Outer.height() - height()) / 2);
-    if (Pos != pos())
-        move(Pos);
+    if (Pos == pos())
+        return false;
+    move(Pos);
+    // A move may only shift what was painted before; the whole picture is
+    // drawn again at the new place.
+    update();
+    return true;
 }
 
 void TBoardImage::paintEvent(QPaintEvent *)
@@ -109,7 +114,10 @@ void TBoardImage::paintEvent(QPaintEvent *)
         FDesignTop = y();
         FPositionSaved = true;
     }
-    CenterInParent();
+    // Painting now would land at the old place; the move has asked for a
+    // paint at the new one.
+    if (CenterInParent())
+        return;
 
     if (FPicture.isNull())
         return;

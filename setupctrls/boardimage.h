@@ -63,7 +63,7 @@ protected:
 
 private:
     void PictureChanged();
-    void CenterInParent();
+    bool CenterInParent();
     QSize ParentOuterSize() const;
     void WatchParent();
 
