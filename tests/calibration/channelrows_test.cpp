@@ -174,14 +174,15 @@ TEST_F(CalibTest, SetAllRangesWritesEveryChannelInOrderAndEndsReady)
 TEST_F(CalibTest, RangeByteOutsideTheTableKeepsTheChannelsCodesUntouched)
 {
     Start({Card4}, [] { OutPortB(0xECF1, 9); });
+    // Allowed: the status reads, the range bytes, and the calibration bytes
+    // of ranges 0..6 of the other channels.
     const auto TouchesChannelOne = [this] {
         for (const auto &Access : ByteAccesses()) {
-            const uint32_t Offset = Access.Port - 0xEC00;
-            if (Offset < 0xF0 && (Offset % 32) / 2 == 1)
-                return true;
-            if (Offset >= 0xE0 && Offset < 0xF0)
-                return true;
-            if (Offset >= 0x100 && Offset < 0x400)
+            if (Access.Port == 0xE80F || Access.Port == 0xE80A)
+                continue;
+            if (Access.Port >= 0xECF0 && Access.Port <= 0xECFF)
+                continue;
+            if (Access.Port < 0xEC00 || Access.Port >= 0xECE0 || ((Access.Port - 0xEC00) % 32) / 2 == 1)
                 return true;
         }
         return false;
