@@ -16,12 +16,12 @@ MessageBoxHandler &Handler()
     return Current;
 }
 
-struct ButtonSpec {
+struct TButtonChoice {
     QMessageBox::StandardButton Button;
     int Id;
 };
 
-std::vector<ButtonSpec> ButtonsFor(unsigned Type)
+std::vector<TButtonChoice> ButtonsFor(unsigned Type)
 {
     switch (Type) {
     case MB_OKCANCEL:
@@ -56,21 +56,21 @@ QMessageBox::Icon IconFor(unsigned Icon)
 }
 
 // The button that Escape and the close box stand for.
-QMessageBox::StandardButton EscapeFor(const std::vector<ButtonSpec> &Buttons)
+QMessageBox::StandardButton EscapeFor(const std::vector<TButtonChoice> &Buttons)
 {
     for (QMessageBox::StandardButton Wanted : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok})
-        for (const ButtonSpec &Spec : Buttons)
-            if (Spec.Button == Wanted)
+        for (const TButtonChoice &Choice : Buttons)
+            if (Choice.Button == Wanted)
                 return Wanted;
     return QMessageBox::NoButton;
 }
 
 int ShowQMessageBox(QWidget *Parent, const QString &Text, const QString &Caption, unsigned Flags)
 {
-    const std::vector<ButtonSpec> Buttons = ButtonsFor(Flags & MB_TYPEMASK);
+    const std::vector<TButtonChoice> Buttons = ButtonsFor(Flags & MB_TYPEMASK);
     QMessageBox Box(IconFor(Flags & MB_ICONMASK), Caption, Text, QMessageBox::NoButton, Parent);
-    for (const ButtonSpec &Spec : Buttons)
-        Box.addButton(Spec.Button);
+    for (const TButtonChoice &Choice : Buttons)
+        Box.addButton(Choice.Button);
     const size_t Default = (Flags & MB_DEFMASK) >> 8;
     Box.setDefaultButton(Buttons[Default < Buttons.size() ? Default : 0].Button);
     const QMessageBox::StandardButton Escape = EscapeFor(Buttons);
@@ -78,13 +78,13 @@ int ShowQMessageBox(QWidget *Parent, const QString &Text, const QString &Caption
         Box.setEscapeButton(Escape);
     Box.exec();
     const auto Chosen = Box.standardButton(Box.clickedButton());
-    for (const ButtonSpec &Spec : Buttons)
-        if (Spec.Button == Chosen)
-            return Spec.Id;
+    for (const TButtonChoice &Choice : Buttons)
+        if (Choice.Button == Chosen)
+            return Choice.Id;
     // Closed without a button (e.g. the window closed from outside).
-    for (const ButtonSpec &Spec : Buttons)
-        if (Spec.Button == Escape)
-            return Spec.Id;
+    for (const TButtonChoice &Choice : Buttons)
+        if (Choice.Button == Escape)
+            return Choice.Id;
     return IDCANCEL;
 }
 
