@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 
@@ -141,6 +142,21 @@ TEST(Selector, StoredWindow)
     EXPECT_FALSE(Form.Image1->Stretch());
     EXPECT_EQ(Form.Image2->Picture().size(), QSize(600, 445));
     EXPECT_TRUE(Form.Image2->Stretch());
+
+    // The upper picture at its own size from the image's corner, the panel's
+    // face in the three rows below it; the lower one scaled into the whole
+    // image (corners compared, allowing for the smoothing of the scaling).
+    const QImage Upper = Form.Panel1->grab().toImage(), Lower = Form.Panel2->grab().toImage();
+    const QImage &UpperPicture = Form.Image1->Picture(), &LowerPicture = Form.Image2->Picture();
+    EXPECT_EQ(Upper.pixelColor(3 + 599, 3 + 231), UpperPicture.pixelColor(599, 231));
+    EXPECT_EQ(Upper.pixelColor(3 + 300, 3 + 233), ToQColor(clBtnFace));
+    const auto Near = [](QColor A, QColor B) {
+        return std::abs(A.red() - B.red()) + std::abs(A.green() - B.green()) + std::abs(A.blue() - B.blue()) < 60;
+    };
+    EXPECT_TRUE(Near(Lower.pixelColor(3, 3), LowerPicture.pixelColor(0, 0)));
+    EXPECT_TRUE(Near(Lower.pixelColor(3 + 314, 3 + 178), LowerPicture.pixelColor(599, 444)));
+    EXPECT_TRUE(Near(Lower.pixelColor(3 + 157, 3 + 89), LowerPicture.pixelColor(299, 222)));
+
     EXPECT_EQ(Form.Button1->text(), "E&xit");
     EXPECT_EQ(Form.Button2->text(), "&Calibrate");
 
