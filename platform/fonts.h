@@ -13,6 +13,8 @@ void RegisterFontSubstitutions();
 // A font given as the old toolkit gives it: Height < 0 is the character
 // height in pixels (Height -11 is 8 points at 96 pixels per inch), Height > 0
 // the cell height (line height) in pixels, 0 the default size (8 points).
+// A stored form that gives "font height 13" without a sign means the
+// character height: OldFont(Name, -13). Font.Size in points: OldFontPt.
 // Sizes are in pixels, so layouts do not follow the screen's DPI, as stored
 // forms expect. No hinting or antialiasing preference is set here.
 QFont OldFont(const QString &Name, int Height, bool Bold = false, bool Italic = false,
