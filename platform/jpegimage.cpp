@@ -106,8 +106,12 @@ QString Decode(const QByteArray &Data, TDecodeState &S)
     while (S.Info.output_scanline < S.Info.output_height) {
         JSAMPROW RowPtr = S.Row.data();
         const int Y = int(S.Info.output_scanline);
-        if (jpeg_read_scanlines(&S.Info, &RowPtr, 1) != 1)
-            continue;  // suspension cannot happen with a memory source
+        // A memory source never suspends; a row that does not come is
+        // refused rather than waited for.
+        if (jpeg_read_scanlines(&S.Info, &RowPtr, 1) != 1) {
+            jpeg_destroy_decompress(&S.Info);
+            return QStringLiteral("The picture data ends early.");
+        }
         ConvertRow(S, Y);
     }
     // Reading up to the end marker finds data that stops after the last row.
