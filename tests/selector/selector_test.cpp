@@ -181,6 +181,11 @@ struct PressCase {
     QString Program;
 };
 
+void PrintTo(const PressCase &Case, std::ostream *Out)
+{
+    *Out << Case.Name;
+}
+
 class SelectorPress : public testing::TestWithParam<PressCase> {};
 
 TEST_P(SelectorPress, LowersThePanelAndStartsItsProgramOnRelease)
