@@ -75,23 +75,23 @@ QImage DrawWrenfield(const TBoardLayout &Layout)
     B.ResistorNetwork(QRect(176, 14, 9, 88), 10, true, QStringLiteral("10K"), QStringLiteral("RN1"));
     B.ResistorNetwork(QRect(206, 14, 9, 88), 10, true, QStringLiteral("4K99"), QStringLiteral("RN2"));
     B.ResistorNetwork(QRect(236, 14, 9, 88), 10, true, QStringLiteral("20K"), QStringLiteral("RN3"));
-    B.DipChip(QRect(272, 14, 26, 96), 7, true, QStringLiteral("NV4052"), QStringLiteral("U5"));
-    B.DipChip(QRect(316, 14, 26, 96), 7, true, QStringLiteral("NV4052"), QStringLiteral("U6"));
+    B.DipChip(QRect(272, 14, 26, 96), 7, true, QStringLiteral("TS4052"), QStringLiteral("U5"));
+    B.DipChip(QRect(316, 14, 26, 96), 7, true, QStringLiteral("TS4052"), QStringLiteral("U6"));
     B.Resistor(QPoint(62, 340), QPoint(62, 380), QStringLiteral("R4"));
     B.Resistor(QPoint(80, 340), QPoint(80, 380), QStringLiteral(""));
     B.ElectrolyticCap(QPoint(115, 362), 16, QStringLiteral("C1"));
 
     // Converters and references.
-    B.DipChip(QRect(176, 182, 120, 28), 12, false, QStringLiteral("NVDAC1232"), QStringLiteral("U2"));
-    B.DipChip(QRect(318, 182, 120, 28), 12, false, QStringLiteral("NVDAC1232"), QStringLiteral("U3"));
-    B.DipChip(QRect(460, 182, 80, 28), 8, false, QStringLiteral("NVDAC1232"), QStringLiteral("U4"));
+    B.DipChip(QRect(176, 182, 120, 28), 12, false, QStringLiteral("TSDAC12"), QStringLiteral("U2"));
+    B.DipChip(QRect(318, 182, 120, 28), 12, false, QStringLiteral("TSDAC12"), QStringLiteral("U3"));
+    B.DipChip(QRect(460, 182, 80, 28), 8, false, QStringLiteral("TSDAC12"), QStringLiteral("U4"));
     for (int X : {200, 260, 342, 402, 484})
         B.CeramicCap(QRect(X, 226, 12, 6), QString());
     B.CeramicCap(QRect(520, 226, 12, 6), QStringLiteral("C9"));
     B.SoicChip(QRect(120, 236, 36, 22), 4, false, QStringLiteral("U9"));
 
     // PCI interface, clock and configuration memory.
-    B.QuadChip(QRect(236, 252, 84, 84), 16, QStringLiteral("NORVEX\nNV9052\n0419"), QStringLiteral("U1"));
+    B.QuadChip(QRect(236, 252, 84, 84), 16, QStringLiteral("TESS\nTS-PCI1\n0419"), QStringLiteral("U1"));
     B.Crystal(QRect(360, 296, 40, 14), QStringLiteral("Y1"));
     B.DipChip(QRect(420, 292, 44, 22), 4, false, QStringLiteral("93C46"), QStringLiteral("U10"));
     B.CeramicCap(QRect(346, 280, 6, 12), QStringLiteral("C4"));
@@ -105,7 +105,7 @@ QImage DrawWrenfield(const TBoardLayout &Layout)
     B.TestPoint(QPoint(100, 270), QStringLiteral("TP1"));
 
     // Maker's marks.
-    B.Silk(QPoint(400, 336), QStringLiteral("NORVEX"), 17, true);
+    B.Silk(QPoint(400, 336), QStringLiteral("TESS"), 17, true);
     B.Silk(QPoint(400, 356), Layout.CardName, 11, true);
     B.Silk(QPoint(400, 371), QStringLiteral("REV C  12-BIT ANALOG OUT"), 8);
     B.Silk(QPoint(60, 300), QStringLiteral("OUT"), 9, true);
@@ -156,8 +156,8 @@ QImage DrawLarkfield(const TBoardLayout &Layout)
         B.Silk(QPoint(X + 6, 84), Right ? QStringLiteral("RN3") : QStringLiteral("RN1"), 7);
         B.Silk(QPoint(X + 28, 92), Right ? QStringLiteral("U12") : QStringLiteral("U8"), 7);
 
-        B.DipChip(QRect(Mode.left() - 6, 126, 92, 22), 12, false, QStringLiteral("NVDAC1232"), QString());
-        B.DipChip(QRect(Mode.left() + 104, 126, 92, 22), 12, false, QStringLiteral("NVDAC1232"), QString());
+        B.DipChip(QRect(Mode.left() - 6, 126, 92, 22), 12, false, QStringLiteral("TSDAC12"), QString());
+        B.DipChip(QRect(Mode.left() + 104, 126, 92, 22), 12, false, QStringLiteral("TSDAC12"), QString());
         B.Silk(QPoint(Mode.left() - 6, 151), QStringLiteral("CH ") + First + QStringLiteral("-") +
                                                  QString::number(First.toInt() + 3), 7);
         B.Silk(QPoint(Mode.left() + 104, 151), QStringLiteral("CH ") + QString::number(First.toInt() + 4) +
@@ -167,13 +167,13 @@ QImage DrawLarkfield(const TBoardLayout &Layout)
     }
 
     // PCI interface, clock, memory and power at the far end.
-    B.QuadChip(QRect(522, 108, 50, 50), 12, QStringLiteral("NORVEX\nNV9052"), QString());
+    B.QuadChip(QRect(522, 108, 50, 50), 12, QStringLiteral("TESS\nTS-PCI1"), QString());
     B.Silk(QPoint(576, 148), QStringLiteral("U1"), 8);
     B.Crystal(QRect(536, 80, 30, 11), QString());
     B.Regulator(QRect(552, 16, 28, 34), QString());
     B.ElectrolyticCap(QPoint(510, 76), 10, QString());
 
-    B.Silk(QPoint(190, 178), QStringLiteral("NORVEX"), 12, true);
+    B.Silk(QPoint(190, 178), QStringLiteral("TESS"), 12, true);
     B.Silk(QPoint(250, 180), Layout.CardName + QStringLiteral("   REV B"), 9, true);
     return Image;
 }
