@@ -19,6 +19,21 @@ void TBoardImage::SetScale(bool Value)
     PictureChanged();
 }
 
+void TBoardImage::SetAutoSize(bool Value)
+{
+    if (Value == FAutoSize)
+        return;
+    FAutoSize = Value;
+    if (FAutoSize)
+        SizeToPicture();
+}
+
+void TBoardImage::SizeToPicture()
+{
+    if (FPicture.width() > 0 && FPicture.height() > 0)
+        resize(FPicture.size());
+}
+
 void TBoardImage::SetCenter(bool Value)
 {
     if (Value == FCenter)
@@ -55,8 +70,8 @@ void TBoardImage::PictureChanged()
     const int PH = FPicture.height();
     if (PW > 0 && PH > 0)
         FRatio = double(PH) / double(PW);
-    if (FAutoSize && PW > 0 && PH > 0)
-        resize(PW, PH);
+    if (FAutoSize)
+        SizeToPicture();
     // The platform erases the background first only where the picture may
     // leave parts of the control uncovered.
     const bool Covers = !FPicture.isNull() && !FTransparent

@@ -28,8 +28,9 @@ public:
     bool Scale() const { return FScale; }
     void SetScale(bool Value);
 
+    // Turning it on sizes the control to the picture at once.
     bool AutoSize() const { return FAutoSize; }
-    void SetAutoSize(bool Value) { FAutoSize = Value; }
+    void SetAutoSize(bool Value);
 
     bool Center() const { return FCenter; }
     void SetCenter(bool Value);
@@ -63,6 +64,7 @@ protected:
 
 private:
     void PictureChanged();
+    void SizeToPicture();
     bool CenterInParent();
     QSize ParentOuterSize() const;
     void WatchParent();

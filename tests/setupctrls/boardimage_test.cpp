@@ -129,6 +129,10 @@ TEST(BoardImage, AutoSizeFollowsThePictureAndRatioIsItsAspect)
 
     Image.SetPicture(QImage());
     EXPECT_DOUBLE_EQ(Image.Ratio(), 0.5) << "an empty picture keeps the ratio";
+
+    Image.SetPicture(Picture(100, 50));
+    Image.SetAutoSize(true);
+    EXPECT_EQ(Image.size(), QSize(100, 50)) << "turning AutoSize on sizes to the picture";
 }
 
 TEST(BoardImage, PictureRectFollowsStretchAndCenter)
