@@ -106,6 +106,8 @@ void TMainForm::SetupUi(const TMainFormVariant &Variant)
     SetupRangePanel(Client, Variant);
     SetupModePanel(Client);
     SetupMainMenu();
+    // References between components are resolved once all exist.
+    BoardImage1->SetMenu(MainMenu1);
 
     // Labels size themselves once their fonts are settled.
     for (QLabel *Label : {Label21, Label1, Label2, Label3, Label13, Label14})

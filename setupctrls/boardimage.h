@@ -5,11 +5,13 @@
 // first paint, which is where the form put it.
 
 #include <QImage>
+#include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
 
 class TBoardImage : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QMenuBar *Menu READ Menu WRITE SetMenu)
     Q_PROPERTY(bool CenterOnForm READ CenterOnForm WRITE SetCenterOnForm)
     Q_PROPERTY(bool Scale READ Scale WRITE SetScale)
     Q_PROPERTY(bool AutoSize READ AutoSize WRITE SetAutoSize)
@@ -20,6 +22,11 @@ class TBoardImage : public QWidget {
 
 public:
     explicit TBoardImage(QWidget *Parent = nullptr);
+
+    // The main menu in which the highlights on this image list themselves; a
+    // reference to a menu of the same window, not owned.
+    QMenuBar *Menu() const { return FMenu; }
+    void SetMenu(QMenuBar *Value) { FMenu = Value; }
 
     bool CenterOnForm() const { return FCenterOnForm; }
     void SetCenterOnForm(bool Value) { FCenterOnForm = Value; }
@@ -76,6 +83,7 @@ private:
     bool FDrawing = false;
     double FRatio = 1.0;
     bool FScale = true;
+    QPointer<QMenuBar> FMenu;
     bool FCenterOnForm = true;
     bool FPositionSaved = false;
     int FDesignLeft = 0;

@@ -108,6 +108,7 @@ TEST_P(MainForm, MenuAsStoredAndExitCloses)
     QMenuBar *Bar = Form.menuBar();
     EXPECT_EQ(Bar, Form.MainMenu1);
     EXPECT_EQ(Bar->objectName(), "MainMenu1");
+    EXPECT_EQ(Form.BoardImage1->Menu(), Bar) << "the highlights list themselves in it";
     const QList<QAction *> Top = Bar->actions();
     ASSERT_EQ(Top.size(), 2);
     EXPECT_EQ(Top[0]->text(), "&File");
