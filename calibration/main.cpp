@@ -8,7 +8,9 @@
 int main(int argc, char **argv)
 {
     QApplication Application(argc, argv);
-    QApplication::setApplicationDisplayName("PCI-ANVO Sample");
+    // The program's own name, not its window's caption: a display name would
+    // be appended to every window title.
+    QApplication::setApplicationName("PCI-ANVO Sample");
     RegisterFontSubstitutions();
     TMainFrm MainFrm;
     MainFrm.show();
