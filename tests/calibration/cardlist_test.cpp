@@ -51,6 +51,29 @@ TEST_F(CalibTest, ListsSupportedCardsInDriverOrderWithFourDigitAddresses)
     EXPECT_LT(Second, Range);
 }
 
+// Every card is queried, supported or not; then the selection's status reads
+// and, channel by channel, the range byte and (after the wait) the zero code
+// of that range.
+TEST_F(CalibTest, StartQueriesEveryCardThenReadsTheFirstCardsRangesAndCodes)
+{
+    Start({Card4, "0x1234 0xA000 0xA400"}, [] { OutPortB(0xECF2, 3); });
+    EXPECT_EQ(Calls(), QStringList({"GetNumCards() -> 2",
+                                    "QueryCardInfo(0) -> 1 DeviceID=0x6C98 Base=0xE800",
+                                    "QueryBARBase(0, 3) -> 1 BarBase=0xEC00",
+                                    "QueryCardInfo(1) -> 1 DeviceID=0x1234 Base=0xA000",
+                                    "QueryBARBase(1, 3) -> 1 BarBase=0xA400",
+                                    "InPortB(0xE80F) -> 0",
+                                    "InPortB(0xE80A) -> 0",
+                                    "InPortB(0xECF0) -> 0",
+                                    "InPortB(0xEC00) -> 0",
+                                    "InPortB(0xECF1) -> 0",
+                                    "InPortB(0xEC02) -> 0",
+                                    "InPortB(0xECF2) -> 3",
+                                    "InPortB(0xEC64) -> 128",
+                                    "InPortB(0xECF3) -> 0",
+                                    "InPortB(0xEC06) -> 0"}));
+}
+
 struct TModelCase {
     const char *Card;
     const char *Item;
@@ -107,6 +130,9 @@ TEST_P(CalibNoCard, ListsNoCardAndComplainsAtStartAndOnEveryChange)
 
     Choose(Frm->AddressList, 0);
     EXPECT_EQ(Boxes.size(), 2u);
+    // The range box still shows its diagram.
+    Choose(Frm->RangesBox, 4);
+    EXPECT_FALSE(Frm->RangesImage->Picture().isNull());
     // No port was touched.
     EXPECT_TRUE(ByteAccesses().empty());
 }

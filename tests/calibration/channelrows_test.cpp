@@ -85,6 +85,46 @@ INSTANTIATE_TEST_SUITE_P(Ranges, CalibDiagram,
                                          TDiagramCase{4, {true, false, true}},    // +/-2.5V
                                          TDiagramCase{6, {true, true, true}}));   // 4-20mA
 
+// The diagram drawn pixel by pixel from its description: on white, a black
+// outline around X1..X2-1 by Y1..Y2-1 for the frame and each switch body, then
+// a red lever over the upper (set bit) or lower half of each body.
+QImage ExpectedDiagram(int Pattern)
+{
+    QImage Image(32, 30, QImage::Format_RGB32);
+    Image.fill(White);
+    const auto Outline = [&Image](int X1, int Y1, int X2, int Y2) {
+        for (int X = X1; X < X2; ++X)
+            for (int Y = Y1; Y < Y2; ++Y)
+                if (X == X1 || X == X2 - 1 || Y == Y1 || Y == Y2 - 1)
+                    Image.setPixel(X, Y, Black);
+    };
+    Outline(0, 0, 31, 30);
+    Outline(2, 2, 10, 28);
+    Outline(12, 2, 20, 28);
+    Outline(22, 2, 29, 28);
+    const struct {
+        int Bit, Left, Right;
+    } Levers[] = {{4, 3, 9}, {2, 13, 19}, {1, 23, 28}};
+    for (const auto &Lever : Levers) {
+        const bool Up = (Pattern & Lever.Bit) != 0;
+        for (int X = Lever.Left; X < Lever.Right; ++X)
+            for (int Y = Up ? 3 : 14; Y < (Up ? 14 : 28); ++Y)
+                Image.setPixel(X, Y, Red);
+    }
+    return Image;
+}
+
+TEST_F(CalibTest, EveryRangeDrawsItsExactDiagram)
+{
+    Start({Card4});
+    const int Patterns[7] = {0, 1, 2, 4, 5, 6, 7};
+    for (int Range = 0; Range < 7; ++Range) {
+        Choose(Frm->RangesBox, Range);
+        const QImage Shown = Frm->RangesImage->Picture().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(Shown, ExpectedDiagram(Patterns[Range])) << Frm->RangesBox->currentText().toStdString();
+    }
+}
+
 TEST_F(CalibTest, RangesImageStaysBlankUntilRangesBoxChanges)
 {
     Start({Card4});

@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QTest>
 #include <QTime>
 #include <QTimer>
 
@@ -28,7 +30,10 @@ TEST_F(CalibTest, ZeroDrivesBipolarCodesWithOffsetAndDoneStoresTheTrimmedCode)
     EXPECT_TRUE(Frm->timer->isActive());
     ClearTrace();
     EXPECT_TRUE(WaitForCall("OutPort(0xE804, 2048)"));
-    EXPECT_TRUE(Calls().contains("OutPort(0xE800, 0)"));  // 0-5V: no offset
+    // One tick: every shown channel in order; 0-5V gets no offset.
+    const QStringList Tick = Calls().mid(Calls().indexOf("OutPort(0xE800, 0)"), 4);
+    EXPECT_EQ(Tick, QStringList({"OutPort(0xE800, 0)", "OutPort(0xE802, 0)", "OutPort(0xE804, 2048)",
+                                 "OutPort(0xE806, 0)"}));
 
     Type(Frm->ChanSpins[2], 130);
     EXPECT_TRUE(WaitForCall("OutPort(0xE804, 2050)"));
@@ -104,6 +109,8 @@ TEST_F(CalibTest, ButtonsLabelsAndLimitsFollowThePhase)
     EXPECT_TRUE(Frm->timer->isActive());
 
     Click(Frm->DoneButton);
+    EXPECT_EQ(Frm->ChanSpins[3]->minimum(), 0);
+    EXPECT_EQ(Frm->ChanSpins[3]->maximum(), 255);
     EXPECT_EQ(Enabled(), (std::array<bool, 3>{false, false, false}));
     EXPECT_FALSE(Frm->CalibLabel->isVisible());
     EXPECT_TRUE(Frm->RangeLabel->isVisible());
@@ -142,6 +149,67 @@ TEST_F(CalibTest, ZeroToFullScaleStoresTheZeroCodesFirst)
         EXPECT_EQ(Accesses[4 + Channel].Port, 0xEC01 + 2 * Channel);
     }
 }
+
+// Done: the timer stops first, then the shown codes are stored, then the
+// range rows come back with each channel's range byte and zero code re-read.
+TEST_F(CalibTest, DoneStoresTheCodesThenReloadsRangesAndZeroCodes)
+{
+    Start({Card4}, [] { OutPortB(0xECF1, 4); });
+    SetEveryRange();
+    Click(Frm->ZeroButton);
+    for (int Channel = 0; Channel < 4; ++Channel)
+        Type(Frm->ChanSpins[Channel], 20 + Channel);
+    ClearTrace();
+    Click(Frm->DoneButton);
+    const QStringList Expected{"OutPortB(0xEC00, 20)", "OutPortB(0xEC82, 21)",  // channel 1: +/-2.5V
+                               "OutPortB(0xEC04, 22)", "OutPortB(0xEC06, 23)",
+                               "InPortB(0xECF0) -> 0", "InPortB(0xEC00) -> 20",
+                               "InPortB(0xECF1) -> 4", "InPortB(0xEC82) -> 21",
+                               "InPortB(0xECF2) -> 0", "InPortB(0xEC04) -> 22",
+                               "InPortB(0xECF3) -> 0", "InPortB(0xEC06) -> 23"};
+    // A tick that ran just before the click is not part of Done.
+    EXPECT_EQ(Calls().filter(QRegularExpression("^(In|Out)PortB\\(")), Expected);
+    EXPECT_FALSE(Frm->timer->isActive());
+    ClearTrace();
+    QTest::qWait(250);
+    EXPECT_TRUE(Calls().isEmpty());
+}
+
+// The spin edit corrects text outside its limits when the focus moves to the
+// button, before the button's handler stores it: below the limits (or no
+// number at all) gives the lower limit.
+struct TTypedCase {
+    bool FullScale;
+    const char *Typed;
+    int Shown;
+    int StoredIndex;  // in the calibration block, range 0 channel 0
+    int StoredByte;
+};
+
+class CalibTyped : public CalibTest, public testing::WithParamInterface<TTypedCase> {};
+
+TEST_P(CalibTyped, TextOutsideTheLimitsIsCorrectedBeforeItIsStored)
+{
+    const TTypedCase Case = GetParam();
+    Start({Card4}, [] { OutPortB(0xEC00, 50); });
+    SetEveryRange();
+    QPushButton *Step = Case.FullScale ? Frm->FSVButton : Frm->ZeroButton;
+    Click(Step);
+    QSpinBox *Spin = Frm->ChanSpins[0];
+    Spin->setFocus();
+    QTest::keyClick(Spin, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Spin, Qt::Key_Backspace);
+    QTest::keyClicks(Spin, Case.Typed);
+    // The same step again stores the shown codes and loads them back.
+    Click(Step);
+    EXPECT_EQ(Spin->value(), Case.Shown);
+    EXPECT_EQ(Env->CalBlock(0x6C98, 0xE800, 0xEC00)[Case.StoredIndex], Case.StoredByte);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CalibTyped,
+                         testing::Values(TTypedCase{true, "3000", 3840, 1, 255},
+                                         TTypedCase{true, "", 3840, 1, 255},
+                                         TTypedCase{false, "", 0, 0, 0}));
 
 TEST_F(CalibTest, ZeroInZeroStoresAndKeepsTheShownCodes)
 {
