@@ -121,9 +121,10 @@ void TForm1::PlaceOnScreenCenter()
     const QScreen *Screen = screen();
     if (!Screen)
         return;
-    QRect Frame(QPoint(0, 0), size());
-    Frame.moveCenter(Screen->availableGeometry().center());
-    move(Frame.topLeft());
+    // The middle of the whole screen, halves rounded down, as the old
+    // toolkit placed a screen-centred window; not the work area.
+    const QRect Area = Screen->geometry();
+    move(Area.left() + (Area.width() - width()) / 2, Area.top() + (Area.height() - height()) / 2);
 }
 
 void TForm1::FormCreate(QObject *)
