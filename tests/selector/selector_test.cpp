@@ -124,6 +124,9 @@ TEST(Selector, StoredWindow)
     EXPECT_TRUE(Form.windowFlags().testFlag(Qt::Tool));
     EXPECT_EQ(Form.size(), QSize(606, 425));
     EXPECT_EQ(Form.minimumSize(), Form.maximumSize());
+    // In the middle of the screen, halves rounded down.
+    const QRect Screen = Form.screen()->geometry();
+    EXPECT_EQ(Form.pos(), Screen.topLeft() + QPoint((Screen.width() - 606) / 2, (Screen.height() - 425) / 2));
 
     const struct {
         QWidget *Control;
@@ -133,8 +136,11 @@ TEST(Selector, StoredWindow)
         {Form.Image2, {3, 3, 315, 179}}, {Form.Button1, {480, 392, 75, 25}}, {Form.Memo1, {328, 248, 273, 137}},
         {Form.Button2, {360, 392, 73, 25}},
     };
-    for (const auto &Row : Stored)
+    for (const auto &Row : Stored) {
         EXPECT_EQ(Row.Control->geometry(), Row.Geometry) << qPrintable(Row.Control->objectName());
+        EXPECT_EQ(Row.Control->font().family(), "MS Sans Serif") << qPrintable(Row.Control->objectName());
+        EXPECT_EQ(Row.Control->font().pixelSize(), 11) << qPrintable(Row.Control->objectName());
+    }
 
     // Panel2 lies over the last row of Panel1.
     EXPECT_EQ(Form.children().indexOf(Form.Panel1) < Form.children().indexOf(Form.Panel2), true);
@@ -160,6 +166,9 @@ TEST(Selector, StoredWindow)
     EXPECT_EQ(Form.Button1->text(), "E&xit");
     EXPECT_EQ(Form.Button2->text(), "&Calibrate");
 
+    EXPECT_EQ(Form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(Form.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(Form.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(Form.Memo1->toPlainText().split('\n'),
               QStringList({"Select which type of card to set up.",
                            "The top image is for the 16-channel or 8-channel model.  The bottom image is for "
@@ -244,6 +253,23 @@ TEST(Selector, CalibrateButtonAndAltCStartCalib)
     QTest::keyClick(&Form, Qt::Key_C, Qt::AltModifier);
     EXPECT_EQ(Programs.WaitForStarts(2), QStringList({"Calib", "Calib"}));
     EXPECT_TRUE(Form.isVisible());
+}
+
+// The panels take no focus, so the window opens with "E&xit" focused; Tab
+// runs Exit, memo, Calibrate and round again, also out of the memo.
+TEST(Selector, TabOrder)
+{
+    TForm1 Form;
+    Form.show();
+    QApplication::setActiveWindow(&Form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    EXPECT_EQ(QApplication::focusWidget(), Form.Button1);
+    for (QWidget *Next : {static_cast<QWidget *>(Form.Memo1), static_cast<QWidget *>(Form.Button2),
+                          static_cast<QWidget *>(Form.Button1)}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), Next) << qPrintable(Next->objectName());
+    }
+    EXPECT_EQ(Form.Memo1->toPlainText().count('\t'), 0);
 }
 
 // Alt+X closes the window, and closing it ends the event loop, as the end of
