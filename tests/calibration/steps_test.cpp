@@ -186,6 +186,11 @@ struct TTypedCase {
     int StoredByte;
 };
 
+void PrintTo(const TTypedCase &Case, std::ostream *Out)
+{
+    *Out << (Case.FullScale ? "full scale" : "zero") << " \"" << Case.Typed << '"';
+}
+
 class CalibTyped : public CalibTest, public testing::WithParamInterface<TTypedCase> {};
 
 TEST_P(CalibTyped, TextOutsideTheLimitsIsCorrectedBeforeItIsStored)
