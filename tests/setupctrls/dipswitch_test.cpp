@@ -299,6 +299,15 @@ TEST_F(BankFixture, SeveralCrossingMovesBeforeOnePaintExchangeOnce)
     Settle();
     EXPECT_EQ(Bank->size(), QSize(43, 53));
     EXPECT_EQ(Bank->Orientation(), otRight);
+
+    // The mark is set, not toggled: two crossing moves still give one swap.
+    Bank->SetOrientation(otDown);
+    Bank->SetOrientation(otLeft);
+    Bank->SetOrientation(otUp);
+    Bank->SetOrientation(otRight);
+    Settle();
+    EXPECT_EQ(Bank->size(), QSize(53, 43));
+    EXPECT_EQ(Bank->Orientation(), otRight);
 }
 
 } // namespace
