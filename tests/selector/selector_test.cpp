@@ -12,14 +12,19 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <ostream>
+
+#include <sys/types.h>
+#include <unistd.h>
 
 // Readable failure messages for the lists of started programs.
 void PrintTo(const QString &Text, std::ostream *Out)
@@ -270,6 +275,39 @@ TEST(Selector, TabOrder)
         EXPECT_EQ(QApplication::focusWidget(), Next) << qPrintable(Next->objectName());
     }
     EXPECT_EQ(Form.Memo1->toPlainText().count('\t'), 0);
+}
+
+// A started program is a process of its own: it runs on after the selector
+// has ended through "E&xit", and after a hangup of the selector's process
+// group, as when the terminal that started Settings is closed. The selector
+// runs in a process of its own here; the stand-in records its start only when
+// the test releases it, after both.
+TEST(Selector, StartedProgramOutlivesTheSelector)
+{
+    Folders Programs;
+    Install(Programs.BesideProgram(), AllPrograms);
+    const QString Release = Programs.Log() + ".release";
+
+    QProcess Selector;
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.insert("QT_QPA_PLATFORM", "offscreen");
+    Environment.insert("TESS_SELECTOR_PROGRAM_FOLDER", Programs.BesideProgram());
+    Environment.insert("TESS_STANDIN_HOLD", Release);
+    Selector.setProcessEnvironment(Environment);
+    Selector.setChildProcessModifier([] { ::setpgid(0, 0); });
+    Selector.start(TESS_SELECTOR_CHILD, {});
+    ASSERT_TRUE(Selector.waitForStarted());
+    const pid_t Group = static_cast<pid_t>(Selector.processId());
+    ASSERT_TRUE(Selector.waitForFinished(30000));
+    EXPECT_EQ(Selector.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Selector.exitCode(), 0) << Selector.readAllStandardError().toStdString();
+    ::kill(-Group, SIGHUP);
+
+    EXPECT_EQ(Programs.Started(), QStringList());
+    QFile ReleaseFile(Release);
+    ASSERT_TRUE(ReleaseFile.open(QIODevice::WriteOnly));
+    ReleaseFile.close();
+    EXPECT_EQ(Programs.WaitForStarts(1), QStringList{"Larkfield"});
 }
 
 // Alt+X closes the window, and closing it ends the event loop, as the end of
