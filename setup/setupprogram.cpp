@@ -6,17 +6,46 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
-// Shows the window maximized. On a bare X server without a window manager
-// nobody acts on the maximized state, so the window also takes the screen's
-// available area itself; its restored bounds stay as stored.
+// A window manager maximizes the window as it maps it, before the window is
+// first exposed. On a bare X server nobody acts on the maximized state: the
+// window is exposed at its restored size, and then takes the screen's
+// available area itself. Where a window manager did its part the window is
+// left alone, so that a second, conflicting request never reaches it.
+class TMaximizeFallback : public QObject {
+public:
+    explicit TMaximizeFallback(QWidget &Window)
+        : QObject(&Window), FWindow(Window), FRestoredSize(Window.size())
+    {
+        Window.windowHandle()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() != QEvent::Expose || !FWindow.windowHandle()->isExposed())
+            return false;
+        Watched->removeEventFilter(this);
+        if (FWindow.isMaximized() && FWindow.size() == FRestoredSize && FWindow.screen())
+            FWindow.setGeometry(FWindow.screen()->availableGeometry());
+        deleteLater();
+        return false;
+    }
+
+private:
+    QWidget &FWindow;
+    const QSize FRestoredSize;
+};
+
+// Shows the window maximized; its restored bounds stay as stored.
 void ShowMaximized(QMainWindow &Window)
 {
     Window.show();
-    if (Window.isMaximized() && Window.screen())
-        Window.setGeometry(Window.screen()->availableGeometry());
+    if (Window.windowHandle())
+        new TMaximizeFallback(Window);
 }
 
 } // namespace
