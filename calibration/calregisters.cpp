@@ -48,9 +48,9 @@ bool TCalRegisters::WriteCalValue(int Channel, int Range, TCalPhase Phase, uint1
     return true;
 }
 
-uint8_t TCalRegisters::ReadRange(int Channel) const
+uint16_t TCalRegisters::ReadRange(int Channel) const
 {
-    return static_cast<uint8_t>(InPortB(CalBase + RangeBytes + static_cast<uint32_t>(Channel)));
+    return static_cast<uint16_t>(InPortB(CalBase + RangeBytes + static_cast<uint32_t>(Channel)));
 }
 
 void TCalRegisters::WriteRange(int Channel, uint8_t Range) const

@@ -31,8 +31,9 @@ public:
     // The inverse; false (and nothing written) for a range outside 0..6.
     bool WriteCalValue(int Channel, int Range, TCalPhase Phase, uint16_t Value) const;
 
-    // The range byte; no wait.
-    uint8_t ReadRange(int Channel) const;
+    // The range byte (the low 16 bits of the read, so that a value beyond a
+    // byte is no range rather than a wrapped one); no wait.
+    uint16_t ReadRange(int Channel) const;
     void WriteRange(int Channel, uint8_t Range) const;
 
     void WriteOutput(int Channel, uint16_t Code) const;
