@@ -179,7 +179,10 @@ void TMainFrm::FormCreate()
 void TMainFrm::AddressListChange()
 {
     if (!FState.CardFound) {
-        platform::MessageBox(this, "This program requires that the PCI-VRX-X be installed.  It was not found.",
+        // At start the window is not on screen yet: the box then centres on
+        // the screen rather than over the window's unplaced frame.
+        platform::MessageBox(isVisible() ? this : nullptr,
+                             "This program requires that the PCI-VRX-X be installed.  It was not found.",
                              "Error: Card Not Found", platform::MB_OK);
         return;
     }
