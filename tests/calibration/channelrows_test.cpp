@@ -186,17 +186,23 @@ TEST_F(CalibTest, SetAllRangesWritesEveryChannelInOrderAndEndsReady)
     ClearTrace();
     Click(Frm->RangesButton);
 
-    std::vector<uint32_t> RangeWrites;
+    // Each channel's click: its range byte, then its zero code in range 6.
+    // The last click reaches cpReady, which reloads every channel's zero code.
+    std::vector<std::pair<bool, uint32_t>> Expected;
+    for (uint32_t Channel = 0; Channel < 16; ++Channel) {
+        Expected.push_back({true, 0xD4F0 + Channel});
+        Expected.push_back({false, 0xD400 + 192 + 2 * Channel});
+    }
+    for (uint32_t Channel = 0; Channel < 16; ++Channel)
+        Expected.push_back({false, 0xD400 + 192 + 2 * Channel});
+    std::vector<std::pair<bool, uint32_t>> Accesses;
     for (const auto &Access : ByteAccesses()) {
+        Accesses.push_back({Access.Write, Access.Port});
         if (Access.Write) {
             EXPECT_EQ(Access.Value, 6u);
-            RangeWrites.push_back(Access.Port);
         }
     }
-    std::vector<uint32_t> Expected;
-    for (uint32_t Channel = 0; Channel < 16; ++Channel)
-        Expected.push_back(0xD4F0 + Channel);
-    EXPECT_EQ(RangeWrites, Expected);
+    EXPECT_EQ(Accesses, Expected);
     EXPECT_EQ(Frm->State().Phase, cpReady);
     for (int Channel = 0; Channel < 16; ++Channel) {
         EXPECT_EQ(Frm->ChanRangeLabels[Channel]->text(), "4-20mA");
