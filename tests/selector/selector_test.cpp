@@ -244,6 +244,22 @@ INSTANTIATE_TEST_SUITE_P(
                               [](TForm1 &F) { return F.Panel2; }, {319, 183}, "Wrenfield"}),
     [](const testing::TestParamInfo<PressCase> &Info) { return std::string(Info.param.Name); });
 
+// A double click, as the window system delivers it (press, release, double
+// click, release), starts two instances: the selector neither debounces nor
+// asks whether the program already runs. The panel comes up raised.
+TEST(Selector, DoubleClickOnAPictureStartsItsProgramTwice)
+{
+    Folders Programs;
+    Install(Programs.BesideProgram(), AllPrograms);
+    TForm1 Form;
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    QTest::mouseDClick(Form.windowHandle(), Qt::LeftButton, {}, Form.Image2->mapTo(&Form, QPoint(150, 90)));
+    EXPECT_EQ(Programs.WaitForStarts(2), QStringList({"Wrenfield", "Wrenfield"}));
+    EXPECT_EQ(Form.Panel2->BevelOuter(), selector::TPanel::bvRaised);
+    EXPECT_EQ(Form.Panel1->BevelOuter(), selector::TPanel::bvRaised);
+}
+
 TEST(Selector, CalibrateButtonAndAltCStartCalib)
 {
     Folders Programs;
