@@ -6,6 +6,7 @@
 #include "platform/messagebox.h"
 #include "support/simdriverenv.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,14 @@
 inline void PrintTo(const QString &Text, std::ostream *Out)
 {
     *Out << '"' << Text.toStdString() << '"';
+}
+inline void PrintTo(const QRect &Rect, std::ostream *Out)
+{
+    *Out << '(' << Rect.x() << ", " << Rect.y() << ", " << Rect.width() << " x " << Rect.height() << ')';
+}
+inline void PrintTo(const QPoint &Point, std::ostream *Out)
+{
+    *Out << '(' << Point.x() << ", " << Point.y() << ')';
 }
 inline void PrintTo(const QStringList &Texts, std::ostream *Out)
 {

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 
 #include "driver/tessdrv.h"
 #include "platform/image.h"
@@ -49,6 +50,59 @@ TEST_F(CalibTest, ListsSupportedCardsInDriverOrderWithFourDigitAddresses)
     ASSERT_GE(First, 0);
     EXPECT_EQ(Second, First + 1);
     EXPECT_LT(Second, Range);
+}
+
+// The window as stored: places, sizes (labels size themselves, so only their
+// places), captions and character heights of the fonts.
+TEST_F(CalibTest, StoredControlsSitAtTheirPlacesWithTheirCaptionsAndFonts)
+{
+    Start({Card16});
+    EXPECT_EQ(Frm->windowTitle(), "PCI-VRX-16 Calibration Program");
+    EXPECT_EQ(Frm->font().pixelSize(), 11);
+    const struct {
+        QWidget *Control;
+        QRect Geometry;  // an empty size: a label, which sizes itself
+        QString Caption;
+        int FontHeight;
+    } Stored[] = {
+        {Frm->CardName, {44, 8, 0, 0}, "PCI-VRX-16 Calibration", 24},
+        {Frm->Label1, {43, 62, 0, 0}, "Select card to calibrate.", 13},
+        {Frm->CalibLabel, {32, 80, 0, 0}, "", 13},
+        {Frm->RangeLabel, {32, 88, 0, 0}, "Select the range for each channel and click the Set button.", 13},
+        {Frm->RangeLabel3, {32, 104, 0, 0}, "The diagram will change to show the switch positions.", 13},
+        {Frm->CalibLabel2, {32, 96, 0, 0}, "", 13},
+        {Frm->RangeLabel2, {80, 133, 0, 0}, "Range", 11},
+        {Frm->AddressList, {200, 56, 145, 21}, "BASE: D000:D400:16", 11},
+        {Frm->Memo1, {392, 16, 225, 105}, "", 11},
+        {Frm->Panel3, {0, 328, 622, 65}, "", 11},
+        {Frm->RangesImage, {544, 11, 32, 30}, "", 11},
+        {Frm->ExitButton, {88, 37, 154, 23}, "EXIT PROGRAM", 11},
+        {Frm->ZeroButton, {24, 8, 75, 25}, "Zero", 11},
+        {Frm->FSVButton, {120, 8, 75, 25}, "Full Scale", 11},
+        {Frm->DoneButton, {216, 8, 75, 25}, "Done", 11},
+        {Frm->RangesButton, {384, 8, 83, 25}, "Set All Ranges", 11},
+        {Frm->RangesBox, {472, 12, 65, 21}, "0-5V", 11},
+    };
+    for (const auto &Control : Stored) {
+        SCOPED_TRACE(Control.Control->objectName().toStdString());
+        const QRect Shown = Control.Control->geometry();
+        EXPECT_EQ(Control.Geometry.isEmpty() ? QRect(Shown.topLeft(), Control.Geometry.size()) : Shown, Control.Geometry);
+        EXPECT_EQ(Control.Control->font().pixelSize(), Control.FontHeight);
+        QString Caption;
+        if (auto *Label = qobject_cast<QLabel *>(Control.Control))
+            Caption = Label->text();
+        else if (auto *Button = qobject_cast<QPushButton *>(Control.Control))
+            Caption = Button->text();
+        else if (auto *Box = qobject_cast<QComboBox *>(Control.Control))
+            Caption = Box->currentText();
+        EXPECT_EQ(Caption, Control.Caption);
+    }
+    EXPECT_EQ(Frm->CardName->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(Items(Frm->RangesBox),
+              QStringList({"0-5V", "0-2.5V", "0-10V", "+/-5V", "+/-2.5V", "+/-10V", "4-20mA"}));
+    EXPECT_FALSE(Frm->timer->isActive());
+    EXPECT_EQ(Frm->timer->interval(), 100);
+    EXPECT_EQ(Frm->ChanBoxes[0]->font().pixelSize(), 8);  // 6 points
 }
 
 // Every card is queried, supported or not; then the selection's status reads
