@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTextCursor>
 #include <QTimer>
 
 namespace {
@@ -87,6 +88,7 @@ void TMainFrm::SetupUi()
     Memo1->setGeometry(392, 16, 225, 105);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Its one stored line is empty: the empty document is that line.
 
     RangeLabel = MakeLabel(this, "RangeLabel", {32, 88, 340, 16},
                            "Select the range for each channel and click the Set button.", 13);
@@ -191,7 +193,7 @@ void TMainFrm::AddressListChange()
     } else {
         // The previous card's codes, while the state still describes it.
         StoreCalValues();
-        Memo1->appendPlainText("New Card Selected: " + AddressList->currentText());
+        AddMemoLine("New Card Selected: " + AddressList->currentText());
     }
 
     const TCardItem Item = TCardItem::Parse(AddressList->itemText(AddressList->currentIndex()));
@@ -205,6 +207,18 @@ void TMainFrm::AddressListChange()
     FState.Phase = cpRanges;
     UpdateChannels();
     SetClientHeight((FState.LastChannel / 4) * 40 + 273);
+}
+
+// A line after the memo's last, even when that is the stored empty line, and
+// scrolled into view.
+void TMainFrm::AddMemoLine(const QString &Line)
+{
+    QTextCursor Cursor(Memo1->document());
+    Cursor.movePosition(QTextCursor::End);
+    Cursor.insertBlock();
+    Cursor.insertText(Line);
+    Memo1->setTextCursor(Cursor);
+    Memo1->ensureCursorVisible();
 }
 
 void TMainFrm::ExitButtonClick()

@@ -90,6 +90,7 @@ private:
     void CreateChannelRows();
     void CreateChannelRow(int Channel);
     void SetClientHeight(int Height);
+    void AddMemoLine(const QString &Line);
     void ShowStepLabels(const QString &Caption, const QString &Caption2);
     void ShowRangeLabels();
     void StartStep(QPushButton *Button, TCalPhase NewPhase, const QString &Caption);

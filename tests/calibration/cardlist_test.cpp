@@ -198,8 +198,8 @@ TEST_F(CalibTest, ChangingTheCardLogsItAndHidesSurplusRows)
 {
     Start({Card4, Card16});
     Choose(Frm->AddressList, 1);
-    EXPECT_EQ(Frm->Memo1->toPlainText().split('\n').filter("New Card Selected: "),
-              QStringList({"New Card Selected: BASE: D000:D400:16"}));
+    // Below the memo's one stored line, which is empty.
+    EXPECT_EQ(Frm->Memo1->toPlainText().split('\n'), QStringList({"", "New Card Selected: BASE: D000:D400:16"}));
     EXPECT_EQ(Frm->CardName->text(), "PCI-VRX-16 Calibration");
     EXPECT_EQ(ShownRows(*Frm), 16);
     EXPECT_EQ(Frm->height(), 393);
@@ -212,7 +212,8 @@ TEST_F(CalibTest, ChangingTheCardLogsItAndHidesSurplusRows)
         EXPECT_FALSE(Frm->ChanBoxes[Channel]->isVisible());
     }
     EXPECT_EQ(Frm->height(), 273);
-    EXPECT_EQ(Frm->Memo1->toPlainText().split('\n').filter("New Card Selected: ").size(), 2);
+    EXPECT_EQ(Frm->Memo1->toPlainText().split('\n'),
+              QStringList({"", "New Card Selected: BASE: D000:D400:16", "New Card Selected: BASE: E800:EC00:4"}));
 }
 
 TEST_F(CalibTest, ChangingTheCardInARunningStepStoresThePreviousCardsCodesFirst)
