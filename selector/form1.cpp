@@ -45,10 +45,10 @@ void TForm1::SetupUi()
     setFont(OldFont("MS Sans Serif", -11));
     SetFaceColor(this, clBtnFace);
 
-    Panel1 = new selector::TPanel(this);
+    Panel1 = new TPanel(this);
     Panel1->setObjectName("Panel1");
     Panel1->setGeometry(0, 0, 606, 241);
-    Panel1->SetBevelOuter(selector::TPanel::bvRaised);
+    Panel1->SetBevelOuter(bvRaised);
     Panel1->SetBevelWidth(3);
     Panel1->SetCaption("Panel1");
     Panel1->OnMouseDown = [this](auto... Args) { Panel1MouseDown(Args...); };
@@ -63,10 +63,10 @@ void TForm1::SetupUi()
     Image1->OnMouseDown = Panel1->OnMouseDown;
     Image1->OnMouseUp = Panel1->OnMouseUp;
 
-    Panel2 = new selector::TPanel(this);
+    Panel2 = new TPanel(this);
     Panel2->setObjectName("Panel2");
     Panel2->setGeometry(0, 240, 321, 185);
-    Panel2->SetBevelOuter(selector::TPanel::bvRaised);
+    Panel2->SetBevelOuter(bvRaised);
     Panel2->SetBevelWidth(3);
     Panel2->SetCaption("Panel2");
     Panel2->OnMouseDown = [this](auto... Args) { Panel2MouseDown(Args...); };
@@ -145,24 +145,24 @@ void TForm1::FormCreate(QObject *)
 
 void TForm1::Panel1MouseDown(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
-    Panel1->SetBevelOuter(selector::TPanel::bvLowered);
+    Panel1->SetBevelOuter(bvLowered);
 }
 
 void TForm1::Panel1MouseUp(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
     platform::WinExec("Larkfield.exe", platform::SW_SHOWMAXIMIZED);
-    Panel1->SetBevelOuter(selector::TPanel::bvRaised);
+    Panel1->SetBevelOuter(bvRaised);
 }
 
 void TForm1::Panel2MouseDown(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
-    Panel2->SetBevelOuter(selector::TPanel::bvLowered);
+    Panel2->SetBevelOuter(bvLowered);
 }
 
 void TForm1::Panel2MouseUp(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, int, int)
 {
     platform::WinExec("Wrenfield.exe", platform::SW_SHOWMAXIMIZED);
-    Panel2->SetBevelOuter(selector::TPanel::bvRaised);
+    Panel2->SetBevelOuter(bvRaised);
 }
 
 void TForm1::Button1Click(QObject *)

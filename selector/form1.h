@@ -4,7 +4,7 @@
 // "E&xit". The selector stays open after starting a program.
 
 #include "platform/image.h"
-#include "selector/panel.h"
+#include "platform/panel.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,9 +16,9 @@ class TForm1 : public QWidget {
 public:
     explicit TForm1(QWidget *Parent = nullptr);
 
-    selector::TPanel *Panel1 = nullptr;
+    TPanel *Panel1 = nullptr;
     TImage *Image1 = nullptr;
-    selector::TPanel *Panel2 = nullptr;
+    TPanel *Panel2 = nullptr;
     TImage *Image2 = nullptr;
     QPushButton *Button1 = nullptr;
     QPlainTextEdit *Memo1 = nullptr;

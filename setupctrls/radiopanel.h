@@ -6,17 +6,14 @@
 
 #include "setupctrls/anchors.h"
 
-#include "platform/colors.h"
+#include "platform/panel.h"
 
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
 
-// Bevel cuts of the panel's edges.
-enum TBevelCut : uint8_t { bvNone, bvLowered, bvRaised, bvSpace };
-
-class TRadioPanel : public QWidget {
+class TRadioPanel : public TPanel {
     Q_OBJECT
     Q_PROPERTY(bool RadioEnabled READ RadioEnabled WRITE SetRadioEnabled)
     Q_PROPERTY(QStringList Lines READ Lines WRITE SetLines)
@@ -49,16 +46,6 @@ public:
     void MoveIntoPopup();
     bool InPopup() const { return FInPopup; }
 
-    TColor Color() const { return FColor; }
-    void SetColor(TColor Value);
-
-    TBevelCut BevelInner() const { return FBevelInner; }
-    void SetBevelInner(TBevelCut Value);
-    TBevelCut BevelOuter() const { return FBevelOuter; }
-    void SetBevelOuter(TBevelCut Value);
-    int BevelWidth() const { return FBevelWidth; }
-    void SetBevelWidth(int Value);
-
     // Stored only: the panel neither reads RadioEnabled nor fires this.
     TRadioPanelChangeEvent OnRadioChange;
     // Handed to the popup window that takes the panel in.
@@ -69,10 +56,6 @@ public:
     TNotifyEvent OnEnter;
     TNotifyEvent OnExit;
 
-protected:
-    void paintEvent(QPaintEvent *Event) override;
-    void changeEvent(QEvent *Event) override;
-
 private:
     void FocusChanged(QWidget *Old, QWidget *Now);
 
@@ -82,8 +65,4 @@ private:
     TAnchors FAnchors = akLeft | akTop;
     TAnchors FFinalAnchors = akLeft | akTop;
     bool FInPopup = false;
-    TColor FColor = clBtnFace;
-    TBevelCut FBevelInner = bvNone;
-    TBevelCut FBevelOuter = bvNone;
-    int FBevelWidth = 1;
 };

@@ -113,7 +113,7 @@ private:
     platform::ScopedProgramFolder Program;
 };
 
-QColor OuterBevelPixel(selector::TPanel *Panel)
+QColor OuterBevelPixel(TPanel *Panel)
 {
     return Panel->grab().toImage().pixelColor(0, 0);
 }
@@ -190,7 +190,7 @@ TEST(Selector, StoredWindow)
 struct PressCase {
     const char *Name;
     std::function<QWidget *(TForm1 &)> Target;
-    std::function<selector::TPanel *(TForm1 &)> Panel;
+    std::function<TPanel *(TForm1 &)> Panel;
     QPoint At;
     QString Program;
 };
@@ -208,25 +208,25 @@ TEST_P(SelectorPress, LowersThePanelAndStartsItsProgramOnRelease)
     Folders Programs;
     Install(Programs.BesideProgram(), AllPrograms);
     TForm1 Form;
-    selector::TPanel *Panel = Case.Panel(Form);
+    TPanel *Panel = Case.Panel(Form);
     QWidget *Target = Case.Target(Form);
     const QColor Raised = ToQColor(clBtnHighlight), Lowered = ToQColor(clBtnShadow);
     ASSERT_NE(Raised, Lowered);
     ASSERT_EQ(OuterBevelPixel(Panel), Raised);
 
     QTest::mousePress(Target, Qt::LeftButton, {}, Case.At);
-    EXPECT_EQ(Panel->BevelOuter(), selector::TPanel::bvLowered);
+    EXPECT_EQ(Panel->BevelOuter(), bvLowered);
     EXPECT_EQ(OuterBevelPixel(Panel), Lowered);
 
     QTest::mouseRelease(Target, Qt::LeftButton, {}, Case.At);
-    EXPECT_EQ(Panel->BevelOuter(), selector::TPanel::bvRaised);
+    EXPECT_EQ(Panel->BevelOuter(), bvRaised);
     EXPECT_EQ(OuterBevelPixel(Panel), Raised);
     EXPECT_EQ(Programs.WaitForStarts(1), QStringList{Case.Program});
 
     // The selector does not ask whether the program already runs.
     QTest::mouseClick(Target, Qt::LeftButton, {}, Case.At);
     EXPECT_EQ(Programs.WaitForStarts(2), QStringList({Case.Program, Case.Program}));
-    EXPECT_EQ(Panel->BevelOuter(), selector::TPanel::bvRaised);
+    EXPECT_EQ(Panel->BevelOuter(), bvRaised);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -256,8 +256,8 @@ TEST(Selector, DoubleClickOnAPictureStartsItsProgramTwice)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
     QTest::mouseDClick(Form.windowHandle(), Qt::LeftButton, {}, Form.Image2->mapTo(&Form, QPoint(150, 90)));
     EXPECT_EQ(Programs.WaitForStarts(2), QStringList({"Wrenfield", "Wrenfield"}));
-    EXPECT_EQ(Form.Panel2->BevelOuter(), selector::TPanel::bvRaised);
-    EXPECT_EQ(Form.Panel1->BevelOuter(), selector::TPanel::bvRaised);
+    EXPECT_EQ(Form.Panel2->BevelOuter(), bvRaised);
+    EXPECT_EQ(Form.Panel1->BevelOuter(), bvRaised);
 }
 
 TEST(Selector, CalibrateButtonAndAltCStartCalib)
@@ -369,8 +369,8 @@ TEST_P(SelectorWithoutPrograms, StartsNothing)
     QTest::keyClick(&Form, Qt::Key_C, Qt::AltModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Clicks == 2; }));
 
-    EXPECT_EQ(Form.Panel1->BevelOuter(), selector::TPanel::bvRaised);
-    EXPECT_EQ(Form.Panel2->BevelOuter(), selector::TPanel::bvRaised);
+    EXPECT_EQ(Form.Panel1->BevelOuter(), bvRaised);
+    EXPECT_EQ(Form.Panel2->BevelOuter(), bvRaised);
     EXPECT_TRUE(Form.isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(QApplication::topLevelWidgets().size(), WindowsBefore);
