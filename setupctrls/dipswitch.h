@@ -15,7 +15,6 @@
 class TDipSwitch : public TOrientedControl {
     Q_OBJECT
     Q_PROPERTY(TColor SwitchColor READ SwitchColor WRITE SetSwitchColor)
-    Q_PROPERTY(TOrientationType Orientation READ Orientation WRITE SetOrientation)
     Q_PROPERTY(uint8_t NumSwitches READ NumSwitches WRITE SetNumSwitches)
     Q_PROPERTY(QString BinaryValueStr READ BinaryValueStr WRITE SetBinaryValueStr)
     Q_PROPERTY(uint32_t Value READ Value WRITE SetValue)

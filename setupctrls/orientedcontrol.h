@@ -27,6 +27,7 @@ enum TOrientationType : uint8_t {
 
 class TOrientedControl : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(TOrientationType Orientation READ Orientation WRITE SetOrientation)
 
 public:
     TOrientationType Orientation() const { return FOrientation; }

@@ -26,7 +26,6 @@ class TThreeJumper : public TOrientedControl {
     Q_PROPERTY(TColor BaseColor READ BaseColor WRITE SetBaseColor)
     Q_PROPERTY(TColor PinColor READ PinColor WRITE SetPinColor)
     Q_PROPERTY(TColor JumperColor READ JumperColor WRITE SetJumperColor)
-    Q_PROPERTY(TOrientationType Orientation READ Orientation WRITE SetOrientation)
     Q_PROPERTY(TBorderStyle BorderStyle READ BorderStyle WRITE SetBorderStyle)
     Q_PROPERTY(bool AllowOpen READ AllowOpen WRITE SetAllowOpen)
 
