@@ -4,10 +4,18 @@
 // itself centred in its parent window and remembers where it stood at its
 // first paint, which is where the form put it.
 
+#include "platform/messages.h"
+
 #include <QImage>
 #include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
+
+class TBoardHighlight;
+
+// Sent to a board image (Perform, WParam 0, LParam 0) to open the popup of its
+// First highlight, pinned: the start of the guided tour.
+inline constexpr platform::TMessageId WM_STARTTOUR = platform::WM_USER + 162;
 
 class TBoardImage : public QWidget {
     Q_OBJECT
