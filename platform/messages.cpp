@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QEnterEvent>
 #include <QMouseEvent>
+#include <QPointer>
 
 namespace platform {
 
@@ -60,10 +61,11 @@ private:
     }
 };
 
-TMouseMessageFilter *MouseFilter()
+// The one filter, owned by the application object and gone with it.
+QPointer<TMouseMessageFilter> &MouseFilter()
 {
-    return qApp ? qApp->findChild<TMouseMessageFilter *>(QString(), Qt::FindDirectChildrenOnly)
-                : nullptr;
+    static QPointer<TMouseMessageFilter> Filter;
+    return Filter;
 }
 
 } // namespace
@@ -99,7 +101,8 @@ void EnableMouseMessages()
 {
     if (!qApp || MouseFilter())
         return;
-    qApp->installEventFilter(new TMouseMessageFilter(qApp));
+    MouseFilter() = new TMouseMessageFilter(qApp);
+    qApp->installEventFilter(MouseFilter());
 }
 
 QPoint GetCursorPos()

@@ -7,6 +7,7 @@ const TMainFormVariant &LarkfieldForm()
         600,
         232,
         QStringLiteral("0v to 5.0v unipolar (4-20mA)"),
+        LarkfieldHighlights(),
     };
     return Form;
 }

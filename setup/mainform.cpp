@@ -1,5 +1,6 @@
 #include "setup/mainform.h"
 
+#include "setupctrls/boardhighlight.h"
 #include "setupctrls/boardimage.h"
 #include "setupctrls/dipswitch.h"
 #include "setupctrls/radiopanel.h"
@@ -12,6 +13,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -65,6 +67,24 @@ QComboBox *MakeComboBox(QWidget *Parent, const char *Name, const QRect &Bounds,
     return Box;
 }
 
+// A combo box's selected item as the old one reports it: editable, it has
+// one only while its text is exactly an item's.
+int ItemIndex(const QComboBox *Box)
+{
+    if (!Box->isEditable())
+        return Box->currentIndex();
+    return Box->findText(Box->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+// Runs Handler on the user's changes only: picking an item or typing.
+// Writing the index in code raises nothing.
+template <typename Handler> void OnUserChange(QComboBox *Box, Handler &&Do)
+{
+    QObject::connect(Box, &QComboBox::activated, Box, [Box, Do] { Do(Box); });
+    if (QLineEdit *Edit = Box->lineEdit())
+        QObject::connect(Edit, &QLineEdit::textEdited, Box, [Box, Do] { Do(Box); });
+}
+
 TRadioPanel *MakeRadioPanel(QWidget *Parent, const char *Name, const QRect &Bounds)
 {
     auto *Panel = new TRadioPanel(Parent);
@@ -106,8 +126,8 @@ void TMainForm::SetupUi(const TMainFormVariant &Variant)
     SetupRangePanel(Client, Variant);
     SetupModePanel(Client);
     SetupMainMenu();
-    // References between components are resolved once all exist.
-    BoardImage1->SetMenu(MainMenu1);
+    LinkComponents(Variant);
+    ConnectHandlers();
 
     // Labels size themselves once their fonts are settled.
     for (QLabel *Label : {Label21, Label1, Label2, Label3, Label13, Label14})
@@ -128,6 +148,43 @@ void TMainForm::SetupBoardImage(QWidget *Client, const TMainFormVariant &Variant
         platform::MessageBox(this, QStringLiteral("The board picture cannot be shown.\n%1").arg(Error),
                              QStringLiteral("Setup"), platform::MB_OK | platform::MB_ICONERROR);
     BoardImage1->SetStretch(true);
+
+    for (const THighlightLayout &Layout : Variant.Highlights) {
+        auto *Highlight = new TBoardHighlight(BoardImage1);
+        Highlight->setObjectName(Layout.Name);
+        Highlight->setGeometry(Layout.Bounds);
+        Highlight->SetTitle(Layout.Title);
+        Highlights.push_back(Highlight);
+    }
+}
+
+// References between components are resolved once all exist, as the
+// loading of a stored form does.
+void TMainForm::LinkComponents(const TMainFormVariant &Variant)
+{
+    BoardImage1->SetMenu(MainMenu1);
+    BoardImage1->SetFirst(Highlight(QStringLiteral("ModeHighlight1")));
+    for (size_t i = 0; i < Highlights.size(); ++i)
+        Highlights[i]->SetRadioPanel(Variant.Highlights[i].Option == THighlightOption::Mode ? ModePanel
+                                                                                          : RangePanel);
+}
+
+void TMainForm::ConnectHandlers()
+{
+    OnUserChange(RangeBox, [this](QObject *Sender) { RangeBoxChange(Sender); });
+    OnUserChange(ModeBox, [this](QObject *Sender) { ModeBoxChange(Sender); });
+    RangePanel->OnEnter = [this](QObject *Sender) { RangePanelEnter(Sender); };
+    ModePanel->OnEnter = [this](QObject *Sender) { ModePanelEnter(Sender); };
+    ModeJumper->OnClick = [this](QObject *Sender) { ModeJumperClick(Sender); };
+}
+
+TBoardHighlight *TMainForm::Highlight(const QString &Name) const
+{
+    for (TBoardHighlight *H : Highlights) {
+        if (H->objectName() == Name)
+            return H;
+    }
+    return nullptr;
 }
 
 void TMainForm::SetupRangePanel(QWidget *Client, const TMainFormVariant &Variant)
@@ -195,4 +252,41 @@ void TMainForm::SetupMainMenu()
 void TMainForm::Exit2Click(QObject *)
 {
     close();
+}
+
+// Switch 1 selects a bipolar range, switch 2 the 10 V span, switch 3 the
+// 2.5 V span; with both off the span is 5 V. No selection (-1) gives "000",
+// as the remainder keeps the sign.
+void TMainForm::RangeBoxChange(QObject *)
+{
+    const int I = ItemIndex(RangeBox);
+    QString Switches;
+    Switches += I >= 3 ? u'1' : u'0';
+    Switches += I % 3 == 2 ? u'1' : u'0';
+    Switches += I % 3 == 0 ? u'1' : u'0';
+    RangeDips->SetBinaryValueStr(Switches);
+}
+
+void TMainForm::RangePanelEnter(QObject *)
+{
+    RangeBox->setCurrentIndex(0);
+}
+
+void TMainForm::ModeBoxChange(QObject *)
+{
+    ModeJumper->SetJumperState(ItemIndex(ModeBox) == 0 ? jsLeft : jsRight);
+}
+
+void TMainForm::ModePanelEnter(QObject *)
+{
+    ModeBox->setCurrentIndex(0);
+}
+
+// The jumper has already moved its cap; the open position is skipped, so
+// each click alternates between current and voltage.
+void TMainForm::ModeJumperClick(QObject *)
+{
+    if (ModeJumper->JumperState() == jsOpen)
+        ModeJumper->SetJumperState(jsLeft);
+    ModeBox->setCurrentIndex(ModeJumper->JumperState() == jsRight ? 1 : 0);
 }

@@ -8,11 +8,14 @@
 
 #include <QMainWindow>
 
+#include <vector>
+
 class QAction;
 class QComboBox;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class TBoardHighlight;
 class TBoardImage;
 class TDipSwitch;
 class TRadioPanel;
@@ -27,6 +30,8 @@ public:
 
     // The components of the stored form, named as they are.
     TBoardImage *BoardImage1 = nullptr;
+    // The board image's highlights, in creation order.
+    std::vector<TBoardHighlight *> Highlights;
     TRadioPanel *RangePanel = nullptr;
     QLabel *Label21 = nullptr;
     TDipSwitch *RangeDips = nullptr;
@@ -49,10 +54,22 @@ public:
     // "&Exit": closing the main window ends the program.
     void Exit2Click(QObject *Sender);
 
+    // The option controls kept in step: each combo box with its drawing.
+    void RangeBoxChange(QObject *Sender);
+    void RangePanelEnter(QObject *Sender);
+    void ModeBoxChange(QObject *Sender);
+    void ModePanelEnter(QObject *Sender);
+    void ModeJumperClick(QObject *Sender);
+
+    // The highlight of that name, or nullptr.
+    TBoardHighlight *Highlight(const QString &Name) const;
+
 private:
     void SetupUi(const TMainFormVariant &Variant);
     void SetupBoardImage(QWidget *Client, const TMainFormVariant &Variant);
     void SetupRangePanel(QWidget *Client, const TMainFormVariant &Variant);
     void SetupModePanel(QWidget *Client);
     void SetupMainMenu();
+    void LinkComponents(const TMainFormVariant &Variant);
+    void ConnectHandlers();
 };

@@ -2,7 +2,11 @@
 // What tells the two setup programs' main windows apart. Everything not in
 // this table is the same in both.
 
+#include "setup/highlightlayout.h"
+
 #include <QString>
+
+#include <vector>
 
 struct TMainFormVariant {
     // The board picture, a progressive JPEG built into the program; it is
@@ -12,6 +16,8 @@ struct TMainFormVariant {
     int BoardImageHeight;
     // The second entry of the range list.
     QString RangeItem1;
+    // The highlights on the board image, in creation order.
+    std::vector<THighlightLayout> Highlights;
 };
 
 // The 2/4/6-channel boards.

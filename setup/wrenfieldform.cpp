@@ -7,6 +7,7 @@ const TMainFormVariant &WrenfieldForm()
         600,
         445,
         QStringLiteral("0v to 5.0v unipolar"),
+        WrenfieldHighlights(),
     };
     return Form;
 }

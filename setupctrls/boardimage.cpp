@@ -1,5 +1,7 @@
 #include "setupctrls/boardimage.h"
 
+#include "setupctrls/boardhighlight.h"
+
 #include <QEvent>
 #include <QMainWindow>
 #include <QPainter>
@@ -153,8 +155,47 @@ bool TBoardImage::eventFilter(QObject *Watched, QEvent *Event)
     return QWidget::eventFilter(Watched, Event);
 }
 
+TBoardHighlight *TBoardImage::First() const
+{
+    return FFirst;
+}
+
+void TBoardImage::SetFirst(TBoardHighlight *Value)
+{
+    FFirst = Value;
+}
+
+QImage TBoardImage::PictureUnder(const QRect &Area) const
+{
+    QImage Result(Area.size().expandedTo(QSize(0, 0)), QImage::Format_RGB32);
+    Result.fill(palette().color(QPalette::Window));
+    if (FPicture.isNull() || Result.isNull())
+        return Result;
+    QPainter Painter(&Result);
+    Painter.translate(-Area.topLeft());
+    Painter.drawImage(PictureRect(), FPicture);
+    return Result;
+}
+
+// The start of the tour: First's popup opens as if the user had pointed at
+// First and clicked it.
+void TBoardImage::StartTour()
+{
+    if (!FFirst)
+        return;
+    FFirst->MouseEnter(0);
+    FFirst->Click();
+    FFirst->MouseLeave(0);
+}
+
 bool TBoardImage::event(QEvent *Event)
 {
+    if (platform::TMessageEvent *Message = platform::AsMessage(Event);
+        Message && Message->Msg == WM_STARTTOUR) {
+        StartTour();
+        Message->accept();
+        return true;
+    }
     if (Event->type() == QEvent::ParentChange)
         WatchParent();
     return QWidget::event(Event);

@@ -19,6 +19,7 @@ inline constexpr platform::TMessageId WM_STARTTOUR = platform::WM_USER + 162;
 
 class TBoardImage : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(TBoardHighlight *First READ First WRITE SetFirst)
     Q_PROPERTY(QMenuBar *Menu READ Menu WRITE SetMenu)
     Q_PROPERTY(bool CenterOnForm READ CenterOnForm WRITE SetCenterOnForm)
     Q_PROPERTY(bool Scale READ Scale WRITE SetScale)
@@ -30,6 +31,10 @@ class TBoardImage : public QWidget {
 
 public:
     explicit TBoardImage(QWidget *Parent = nullptr);
+
+    // The highlight whose popup the start message opens; a reference.
+    TBoardHighlight *First() const;
+    void SetFirst(TBoardHighlight *Value);
 
     // The main menu in which the highlights on this image list themselves; a
     // reference to a menu of the same window, not owned.
@@ -71,6 +76,11 @@ public:
     // Where the picture is drawn in the control.
     QRect PictureRect() const;
 
+    // What the image paints in Area (control coordinates), without its
+    // children: the picture, and the face colour where the picture leaves
+    // the control uncovered.
+    QImage PictureUnder(const QRect &Area) const;
+
 protected:
     void paintEvent(QPaintEvent *Event) override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -83,6 +93,7 @@ private:
     bool CenterInParent();
     QSize ParentOuterSize() const;
     void WatchParent();
+    void StartTour();
 
     QImage FPicture;
     bool FStretch = false;
@@ -98,4 +109,5 @@ private:
     int FDesignTop = 0;
     bool FAutoSize = true;
     QPointer<QWidget> FWatchedWindow;
+    QPointer<TBoardHighlight> FFirst;
 };

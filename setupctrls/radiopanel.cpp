@@ -26,13 +26,18 @@ void TRadioPanel::MoveIntoPopup()
     FInPopup = true;
 }
 
-void TRadioPanel::FocusChanged(QWidget *Old, QWidget *Now)
+// Enter and exit follow the focus within the panel's own window: a window
+// that is deactivated and activated again keeps its focused control, so that
+// is no entering.
+void TRadioPanel::FocusChanged(QWidget *, QWidget *Now)
 {
-    const auto Inside = [this](QWidget *W) { return W && (W == this || isAncestorOf(W)); };
-    const bool WasInside = Inside(Old);
-    const bool IsInside = Inside(Now);
-    if (IsInside && !WasInside && OnEnter)
-        OnEnter(this);
-    else if (WasInside && !IsInside && OnExit)
-        OnExit(this);
+    if (!Now || Now->window() != window())
+        return;
+    const bool IsInside = Now == this || isAncestorOf(Now);
+    if (IsInside == FFocusInside)
+        return;
+    FFocusInside = IsInside;
+    const TNotifyEvent &Handler = IsInside ? OnEnter : OnExit;
+    if (Handler)
+        Handler(this);
 }

@@ -65,4 +65,6 @@ private:
     TAnchors FAnchors = akLeft | akTop;
     TAnchors FFinalAnchors = akLeft | akTop;
     bool FInPopup = false;
+    // The focus of the panel's window is on the panel or a control in it.
+    bool FFocusInside = false;
 };

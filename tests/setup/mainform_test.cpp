@@ -4,6 +4,7 @@
 
 #include "setup/mainform.h"
 
+#include "setupctrls/boardhighlight.h"
 #include "setupctrls/boardimage.h"
 #include "setupctrls/dipswitch.h"
 #include "setupctrls/painttesting.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 
 namespace {
 
@@ -97,8 +99,13 @@ TEST_P(MainForm, BoardPictureStaysCentredBelowTheMenuBar)
         << "the picture starts below the menu bar";
     EXPECT_EQ(Image->DesignLeft(), 166) << "the first paint's position stays";
 
-    const QImage Screen = Image->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(Screen, Image->Picture().convertToFormat(QImage::Format_RGB32));
+    // The picture one to one, with each highlight's normal look over it.
+    QImage Expected = Image->Picture().convertToFormat(QImage::Format_RGB32);
+    QPainter Painter(&Expected);
+    for (TBoardHighlight *Highlight : Form.Highlights)
+        Painter.drawImage(Highlight->pos(), Highlight->NormalImage().Image());
+    Painter.end();
+    EXPECT_EQ(Image->grab().toImage().convertToFormat(QImage::Format_RGB32), Expected);
 }
 
 TEST_P(MainForm, MenuAsStoredAndExitCloses)
@@ -110,11 +117,13 @@ TEST_P(MainForm, MenuAsStoredAndExitCloses)
     EXPECT_EQ(Bar->objectName(), "MainMenu1");
     EXPECT_EQ(Form.BoardImage1->Menu(), Bar) << "the highlights list themselves in it";
     const QList<QAction *> Top = Bar->actions();
-    ASSERT_EQ(Top.size(), 2);
+    ASSERT_EQ(Top.size(), 3);
     EXPECT_EQ(Top[0]->text(), "&File");
     EXPECT_EQ(Top[0]->menu(), Form.File1);
-    EXPECT_EQ(Top[1]->text(), "&Help");
-    EXPECT_EQ(Top[1]->menu(), Form.Help1);
+    EXPECT_EQ(Top[1]->text(), "&Settings") << "the highlights' menu, before Help";
+    EXPECT_EQ(Top[1]->menu()->objectName(), "Settings1");
+    EXPECT_EQ(Top[2]->text(), "&Help");
+    EXPECT_EQ(Top[2]->menu(), Form.Help1);
     ASSERT_EQ(Form.File1->actions().size(), 1);
     EXPECT_EQ(Form.File1->actions()[0], Form.Exit2);
     EXPECT_EQ(Form.Exit2->text(), "&Exit");

@@ -1,8 +1,10 @@
 #pragma once
 // Where the setup programs' highlights sit on each board picture, and so where
 // the picture must show the range switch bank and the mode jumper. The
-// highlight rectangles are the programs' stored bounds (Left, Top, Width,
-// Height in picture pixels); the tests check the parts against them.
+// highlight rectangles are the programs' own (setup/highlightlayout.h); the
+// tests check the parts against them.
+
+#include "setup/highlightlayout.h"
 
 #include <algorithm>
 
@@ -21,18 +23,24 @@ struct TBoardLayout {
     std::vector<QRect> RangeHighlights;  // a three-switch DIP bank under each
 };
 
+inline TBoardLayout MakeLayout(const QString &FileName, const QString &CardName, QSize Size,
+                               const std::vector<THighlightLayout> &Highlights)
+{
+    TBoardLayout Layout{FileName, CardName, Size, {}, {}};
+    for (const THighlightLayout &H : Highlights)
+        (H.Option == THighlightOption::Mode ? Layout.ModeHighlights : Layout.RangeHighlights)
+            .push_back(H.Bounds);
+    return Layout;
+}
+
 inline TBoardLayout WrenfieldLayout()
 {
-    return {"wrenfield.jpg", "PCI-VRX-2/4/6", QSize(600, 445),
-            {QRect(126, 2, 31, 144)},
-            {QRect(363, 2, 94, 145)}};
+    return MakeLayout("wrenfield.jpg", "PCI-VRX-2/4/6", QSize(600, 445), WrenfieldHighlights());
 }
 
 inline TBoardLayout LarkfieldLayout()
 {
-    return {"larkfield.jpg", "PCI-VRX-8/16", QSize(600, 232),
-            {QRect(307, 5, 25, 100), QRect(64, 5, 25, 100)},
-            {QRect(430, 0, 49, 105), QRect(186, 0, 49, 105)}};
+    return MakeLayout("larkfield.jpg", "PCI-VRX-8/16", QSize(600, 232), LarkfieldHighlights());
 }
 
 // The parts drawn in a highlight, centred in it. The DIP bank stands upright

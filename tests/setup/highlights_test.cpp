@@ -1,0 +1,500 @@
+// The setup programs' highlights as a user meets them: real pointer moves and
+// clicks on the real windows open, keep, pin and close the popups, the
+// "&Settings" menu follows, Previous and Next walk the groups, and the
+// option controls keep the drawn switches and jumper in step.
+
+// Mouse input goes through the window system's queue, as a real pointer's
+// does, so that widgets get their enter and leave events.
+#define QTEST_QPA_MOUSE_HANDLING
+
+#include "setup/mainform.h"
+
+#include "setupctrls/boardhighlight.h"
+#include "setupctrls/boardimage.h"
+#include "setupctrls/dipswitch.h"
+#include "setupctrls/painttesting.h"
+#include "setupctrls/popupform.h"
+#include "setupctrls/radiopanel.h"
+#include "setupctrls/threejumper.h"
+
+#include "platform/fonts.h"
+#include "platform/menuitem.h"
+#include "platform/messagebox.h"
+#include "platform/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+
+namespace {
+
+class Highlights : public testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterFontSubstitutions(); }
+
+    // Opens the program's window; with a size, restored at that size, so
+    // that the board image stands where a test needs it.
+    void Open(const TMainFormVariant &Variant, QSize Restored = {})
+    {
+        Form = std::make_unique<TMainForm>(Variant);
+        if (Restored.isValid()) {
+            Form->setWindowState(Qt::WindowNoState);
+            Form->resize(Restored);
+        }
+        ASSERT_TRUE(ShowAndSettle(*Form));
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+        // The window system drops a move to where the pointer already is,
+        // which may be where the previous test left it.
+        MoveTo(Form->centralWidget(), QPoint(1, 1));
+    }
+
+    TBoardHighlight *H(const char *Name) const { return Form->Highlight(QLatin1String(Name)); }
+
+    // Pointer moves as the window system reports them.
+    static void MoveTo(QWidget *Widget, QPoint Pos)
+    {
+        QTest::mouseMove(Widget, Pos);
+        Settle();
+    }
+    void MoveOff() const { MoveTo(Form->BoardImage1, QPoint(300, Form->BoardImage1->height() - 3)); }
+    static void MoveOnto(TBoardHighlight *Highlight) { MoveTo(Highlight, Highlight->rect().center()); }
+    static void ClickOn(QWidget *Widget)
+    {
+        QTest::mouseClick(Widget, Qt::LeftButton, {}, Widget->rect().center());
+        Settle();
+    }
+
+    QAction *SettingsItem(const QString &Title) const
+    {
+        for (QAction *Top : Form->MainMenu1->actions()) {
+            if (Top->text() == "&Settings")
+                for (QAction *Item : Top->menu()->actions())
+                    if (Item->text() == Title)
+                        return Item;
+        }
+        return nullptr;
+    }
+
+    // The popup of a highlight's group, whichever member built it.
+    TPopupForm *PopupOf(TBoardHighlight *Highlight) const
+    {
+        for (TBoardHighlight *Member : Form->Highlights)
+            if (Member->Popup() && Member->Title() == Highlight->Title())
+                return Member->Popup();
+        return nullptr;
+    }
+
+    std::unique_ptr<TMainForm> Form;
+    QStringList Messages;
+    platform::ScopedMessageBoxHandler Boxes{[this](const QString &Text, const QString &, unsigned) {
+        Messages << Text;
+        return platform::IDOK;
+    }};
+};
+
+TEST_F(Highlights, PointingOpensThePopupAndLeavingToNowhereClosesIt)
+{
+    Open(WrenfieldForm());
+    TBoardHighlight *Range = H("RangeHighlight1");
+    MoveOff();
+    EXPECT_EQ(Range->Popup(), nullptr) << "built at the first pointing, not before";
+
+    MoveOnto(Range);
+    TPopupForm *Popup = Range->Popup();
+    ASSERT_NE(Popup, nullptr);
+    EXPECT_TRUE(Popup->isVisible());
+    EXPECT_EQ(Popup->windowTitle(), "Output Voltage Range");
+    EXPECT_TRUE(Popup->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(Popup->windowType(), Qt::Tool);
+    EXPECT_TRUE(Range->MouseIn());
+    EXPECT_FALSE(Range->Pinned());
+    EXPECT_FALSE(SettingsItem("Output Voltage &Range")->isChecked());
+    EXPECT_EQ(H("ModeHighlight1")->Popup(), nullptr) << "another group stays closed";
+
+    MoveOff();
+    EXPECT_FALSE(Popup->isVisible());
+    EXPECT_FALSE(Range->MouseIn());
+    EXPECT_EQ(Range->Popup(), Popup) << "hidden, not destroyed";
+    EXPECT_TRUE(Messages.isEmpty());
+}
+
+TEST_F(Highlights, LeavingIntoThePopupKeepsItUntilThePointerLeavesThePopup)
+{
+    Open(WrenfieldForm());
+    TBoardHighlight *Mode = H("ModeHighlight1");
+    MoveOnto(Mode);
+    TPopupForm *Popup = Mode->Popup();
+    ASSERT_NE(Popup, nullptr);
+
+    MoveTo(Popup->StatusMemo, QPoint(20, 20));
+    EXPECT_TRUE(Popup->isVisible()) << "entered";
+    EXPECT_TRUE(Popup->FEntered);
+    EXPECT_TRUE(SettingsItem("Output &Mode")->isChecked());
+
+    MoveTo(Popup->DoneButton, QPoint(5, 5));
+    MoveTo(Popup->NextButton, QPoint(5, 5));
+    MoveTo(Popup, QPoint(2, Popup->height() - 30));
+    EXPECT_TRUE(Popup->isVisible()) << "moving between its own controls is no leave";
+
+    MoveOff();
+    EXPECT_FALSE(Popup->isVisible());
+    EXPECT_FALSE(Popup->FEntered);
+    EXPECT_FALSE(SettingsItem("Output &Mode")->isChecked());
+    EXPECT_FALSE(Mode->MouseIn());
+}
+
+TEST_F(Highlights, AClickPinsDoneClosesAndTheNextPointingShowsItUnpinnedWhereTheUserLeftIt)
+{
+    Open(WrenfieldForm());
+    TBoardHighlight *Range = H("RangeHighlight1");
+    MoveOnto(Range);
+    ClickOn(Range);
+    TPopupForm *Popup = Range->Popup();
+    ASSERT_NE(Popup, nullptr);
+    EXPECT_TRUE(Range->Pinned());
+    EXPECT_TRUE(SettingsItem("Output Voltage &Range")->isChecked());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Popup)) << "a pinned popup has the focus";
+    EXPECT_TRUE(Range->PopupActive());
+
+    MoveOff();
+    EXPECT_TRUE(Popup->isVisible()) << "pinned";
+
+    Popup->move(Popup->pos() + QPoint(-40, 25));
+    Popup->resize(Popup->width() + 30, Popup->height() + 40);
+    const QRect LeftAt = Popup->geometry();
+    ClickOn(Popup->DoneButton);
+    EXPECT_FALSE(Popup->isVisible());
+    EXPECT_FALSE(SettingsItem("Output Voltage &Range")->isChecked());
+    EXPECT_FALSE(Range->MouseIn());
+
+    MoveOnto(Range);
+    EXPECT_EQ(Range->Popup(), Popup) << "not rebuilt";
+    EXPECT_TRUE(Popup->isVisible());
+    EXPECT_FALSE(Range->Pinned());
+    EXPECT_EQ(Popup->geometry(), LeftAt) << "not placed again";
+
+    // The close box closes it like Done.
+    ClickOn(Range);
+    Popup->close();
+    Settle();
+    EXPECT_FALSE(SettingsItem("Output Voltage &Range")->isChecked());
+}
+
+// The three looks: normal, lit while only hovered or only active, hot while
+// both.
+TEST_F(Highlights, TheGroupShowsHotWhileItsPopupIsActiveAndLitOtherwise)
+{
+    Open(WrenfieldForm());
+    TBoardHighlight *Range = H("RangeHighlight1");
+    const auto Shows = [&](const TBitmap &Look) {
+        return Range->grab().toImage().convertToFormat(QImage::Format_RGB32) == Look.Image();
+    };
+    EXPECT_TRUE(Shows(Range->NormalImage()));
+    MoveOnto(Range);
+    ClickOn(Range);
+    ASSERT_NE(Range->Popup(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Range->Popup()));
+    Settle();
+    EXPECT_TRUE(Shows(Range->HotImage()));
+
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Settle();
+    EXPECT_FALSE(Range->PopupActive());
+    EXPECT_TRUE(Shows(Range->LitImage()));
+
+    Range->Popup()->close();
+    Settle();
+    EXPECT_TRUE(Shows(Range->NormalImage()));
+}
+
+TEST_F(Highlights, LarkfieldPointingAtEitherCopyLightsBothAndShowsOnePopup)
+{
+    Open(LarkfieldForm());
+    for (const char *Name : {"ModeHighlight1", "ModeHighlight2"}) {
+        SCOPED_TRACE(Name);
+        MoveOnto(H(Name));
+        EXPECT_TRUE(H("ModeHighlight1")->MouseIn());
+        EXPECT_TRUE(H("ModeHighlight2")->MouseIn());
+        EXPECT_FALSE(H("RangeHighlight1")->MouseIn());
+        TPopupForm *Popup = PopupOf(H(Name));
+        ASSERT_NE(Popup, nullptr);
+        EXPECT_TRUE(Popup->isVisible());
+        int Popups = 0;
+        for (QWidget *W : platform::ScreenForms())
+            Popups += qobject_cast<TPopupForm *>(W) != nullptr;
+        EXPECT_EQ(Popups, 1);
+        MoveOff();
+        EXPECT_FALSE(Popup->isVisible());
+        EXPECT_FALSE(H("ModeHighlight2")->MouseIn());
+    }
+    // Closing through the menu item, which belongs to the copy without the popup.
+    MoveOnto(H("ModeHighlight1"));
+    ClickOn(H("ModeHighlight1"));
+    QAction *Item = SettingsItem("Output &Mode");
+    ASSERT_TRUE(Item->isChecked());
+    Item->trigger();
+    Settle();
+    EXPECT_FALSE(PopupOf(H("ModeHighlight1"))->isVisible());
+    EXPECT_FALSE(Item->isChecked());
+
+    QMenu *Settings = nullptr;
+    for (QAction *Top : Form->MainMenu1->actions())
+        if (Top->text() == "&Settings")
+            Settings = Top->menu();
+    ASSERT_NE(Settings, nullptr);
+    ASSERT_EQ(Settings->actions().size(), 2) << "each title once";
+    EXPECT_EQ(Settings->actions()[0]->objectName(), "OutputMode1");
+    EXPECT_EQ(Settings->actions()[1]->objectName(), "OutputVoltageRange1");
+}
+
+TEST_F(Highlights, TwoGroupsOpenAtOnce)
+{
+    Open(WrenfieldForm());
+    MoveOnto(H("RangeHighlight1"));
+    ClickOn(H("RangeHighlight1"));
+    MoveOnto(H("ModeHighlight1"));
+    EXPECT_TRUE(H("RangeHighlight1")->Popup()->isVisible());
+    EXPECT_TRUE(H("ModeHighlight1")->Popup()->isVisible());
+    MoveOff();
+    EXPECT_TRUE(H("RangeHighlight1")->Popup()->isVisible());
+    EXPECT_FALSE(H("ModeHighlight1")->Popup()->isVisible());
+}
+
+// The worked positions: the panel's stored place shifted by the board
+// image's move from its stored place (166, 122).
+TEST_F(Highlights, PopupsOpenBesideTheBoardAtTheirPanelsPlaces)
+{
+    struct Case {
+        const char *Highlight;
+        QSize Window;
+        QPoint Offset; // from the board image's place
+        QSize Client;
+    } Cases[] = {{"RangeHighlight1", {700, 520}, {499, 14}, {225, 206}},
+                 {"ModeHighlight1", {920, 560}, {-151, 30}, {194, 158}}};
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Highlight);
+        Open(WrenfieldForm(), C.Window);
+        MoveOnto(H(C.Highlight));
+        TPopupForm *Popup = H(C.Highlight)->Popup();
+        ASSERT_NE(Popup, nullptr);
+        EXPECT_EQ(Popup->pos(), Form->BoardImage1->pos() + C.Offset);
+        EXPECT_EQ(Popup->size(), C.Client);
+        EXPECT_EQ(Popup->minimumSize(), C.Client);
+        EXPECT_EQ(Popup->Tag(), int(htSettings));
+        MoveOff();
+    }
+}
+
+TEST_F(Highlights, PopupsAreClampedToTheScreen)
+{
+    const QSize Screen = QGuiApplication::primaryScreen()->geometry().size();
+    // Maximized on the test screen the Range popup would end beyond the right
+    // edge and the Mode popup start left of it.
+    Open(WrenfieldForm());
+    MoveOnto(H("RangeHighlight1"));
+    ASSERT_GT(Form->BoardImage1->x() + 499 + 225, Screen.width());
+    EXPECT_EQ(H("RangeHighlight1")->Popup()->x(), Screen.width() - 225);
+    MoveOff();
+    MoveOnto(H("ModeHighlight1"));
+    ASSERT_LT(Form->BoardImage1->x() - 151, 0);
+    EXPECT_EQ(H("ModeHighlight1")->Popup()->x(), 0);
+    MoveOff();
+
+    Open(WrenfieldForm(), {700, 2 * Screen.height() + 500});
+    MoveOnto(H("RangeHighlight1"));
+    ASSERT_GT(Form->BoardImage1->y() + 14 + 206, Screen.height());
+    EXPECT_EQ(H("RangeHighlight1")->Popup()->y(), Screen.height() - 206);
+}
+
+TEST_F(Highlights, APopupGrowsItsMemoAndKeepsItsButtonsAtTheBottom)
+{
+    Open(WrenfieldForm());
+    MoveOnto(H("RangeHighlight1"));
+    TPopupForm *P = H("RangeHighlight1")->Popup();
+    ASSERT_NE(P, nullptr);
+    EXPECT_EQ(P->findChild<TRadioPanel *>(), Form->RangePanel);
+    EXPECT_EQ(Form->RangePanel->geometry(), QRect(0, 0, 225, 97));
+    EXPECT_TRUE(Form->RangePanel->isVisible());
+    EXPECT_EQ(P->StatusMemo->geometry(), QRect(6, 98, 213, 58));
+    EXPECT_TRUE(P->StatusMemo->isReadOnly());
+    EXPECT_EQ(P->StatusMemo->toPlainText(), Form->RangePanel->Lines().join('\n'));
+    EXPECT_EQ(P->PreviousButton->geometry(), QRect(6, 162, 58, 25));
+    EXPECT_EQ(P->NextButton->geometry(), QRect(83, 162, 58, 25));
+    EXPECT_EQ(P->DoneButton->geometry(), QRect(161, 162, 58, 25));
+    EXPECT_EQ(P->PopupStatus->geometry(), QRect(0, 187, 225, 19));
+    EXPECT_EQ(P->PopupStatus->objectName(), "PopupStatus");
+
+    P->resize(325, 306);
+    Settle();
+    EXPECT_EQ(P->StatusMemo->geometry(), QRect(6, 98, 313, 158));
+    EXPECT_EQ(P->PreviousButton->geometry(), QRect(6, 262, 58, 25));
+    EXPECT_EQ(P->NextButton->geometry(), QRect(133, 262, 58, 25)) << "stays centred";
+    EXPECT_EQ(P->DoneButton->geometry(), QRect(261, 262, 58, 25));
+    EXPECT_EQ(P->PopupStatus->geometry(), QRect(0, 287, 325, 19));
+    EXPECT_EQ(Form->RangePanel->geometry(), QRect(0, 0, 225, 97));
+
+    P->resize(100, 100);
+    Settle();
+    EXPECT_EQ(P->size(), QSize(225, 206)) << "never below its built size";
+}
+
+TEST_F(Highlights, NextAndPreviousWalkTheSettingsMenuAndWrap)
+{
+    Open(WrenfieldForm());
+    TBoardHighlight *Mode = H("ModeHighlight1");
+    TBoardHighlight *Range = H("RangeHighlight1");
+    MoveOnto(Range);
+    ClickOn(Range);
+    ClickOn(Range->Popup()->NextButton);
+    EXPECT_FALSE(Range->Popup()->isVisible());
+    ASSERT_NE(Mode->Popup(), nullptr);
+    EXPECT_TRUE(Mode->Popup()->isVisible());
+    EXPECT_TRUE(Mode->Pinned());
+    EXPECT_TRUE(SettingsItem("Output &Mode")->isChecked());
+    EXPECT_FALSE(SettingsItem("Output Voltage &Range")->isChecked());
+
+    ClickOn(Mode->Popup()->PreviousButton);
+    EXPECT_FALSE(Mode->Popup()->isVisible());
+    EXPECT_TRUE(Range->Popup()->isVisible());
+    EXPECT_TRUE(Range->Pinned());
+    ASSERT_NE(Range->Popup(), nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Range->Popup()));
+}
+
+TEST_F(Highlights, ACheckedMenuItemClosesAnUncheckedOneOpensPinned)
+{
+    Open(WrenfieldForm());
+    QAction *Item = SettingsItem("Output Voltage &Range");
+    ASSERT_NE(Item, nullptr);
+    EXPECT_EQ(Item->objectName(), "OutputVoltageRange1");
+    Item->trigger();
+    Settle();
+    TPopupForm *Popup = H("RangeHighlight1")->Popup();
+    ASSERT_NE(Popup, nullptr);
+    EXPECT_TRUE(Popup->isVisible());
+    EXPECT_TRUE(Item->isChecked());
+    MoveOnto(H("RangeHighlight1"));
+    MoveOff();
+    EXPECT_TRUE(Popup->isVisible()) << "pinned";
+
+    Item->trigger();
+    Settle();
+    EXPECT_FALSE(Popup->isVisible());
+    EXPECT_FALSE(Item->isChecked());
+    Item->trigger();
+    Settle();
+    EXPECT_TRUE(Popup->isVisible());
+    EXPECT_TRUE(Item->isChecked());
+}
+
+TEST_F(Highlights, TheStartMessageOpensFirstsPopupPinned)
+{
+    Open(WrenfieldForm());
+    ASSERT_EQ(Form->BoardImage1->First(), H("ModeHighlight1"));
+    platform::Perform(Form->BoardImage1, WM_STARTTOUR);
+    Settle();
+    TPopupForm *Popup = H("ModeHighlight1")->Popup();
+    ASSERT_NE(Popup, nullptr);
+    EXPECT_TRUE(Popup->isVisible());
+    EXPECT_TRUE(H("ModeHighlight1")->Pinned());
+    EXPECT_TRUE(SettingsItem("Output &Mode")->isChecked());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Popup));
+    EXPECT_EQ(QApplication::focusWidget(), Form->ModeBox) << "the panel has the focus";
+
+    Open(LarkfieldForm());
+    Form->BoardImage1->SetFirst(nullptr);
+    platform::Perform(Form->BoardImage1, WM_STARTTOUR);
+    Settle();
+    for (TBoardHighlight *Highlight : Form->Highlights)
+        EXPECT_EQ(Highlight->Popup(), nullptr) << "nothing without First";
+}
+
+// Choosing a range flips the drawn switches; no selection reads as "000".
+TEST_F(Highlights, TheRangeBoxSetsTheSwitches)
+{
+    Open(WrenfieldForm());
+    const char *Switches[] = {"001", "000", "010", "101", "100", "110"};
+    for (int I = 0; I < 6; ++I) {
+        SCOPED_TRACE(I);
+        Form->RangeBox->setCurrentIndex(I);
+        emit Form->RangeBox->activated(I);
+        EXPECT_EQ(Form->RangeDips->BinaryValueStr(), Switches[I]);
+    }
+    Form->RangeBox->setCurrentIndex(-1);
+    Form->RangeBox->lineEdit()->setText("");
+    emit Form->RangeBox->lineEdit()->textEdited("");
+    EXPECT_EQ(Form->RangeDips->BinaryValueStr(), "000");
+    EXPECT_EQ(Form->RangeDips->Value(), 0u);
+}
+
+TEST_F(Highlights, TheModeBoxAndTheJumperFollowEachOther)
+{
+    Open(LarkfieldForm());
+    MoveOnto(H("ModeHighlight2"));
+    ClickOn(H("ModeHighlight2"));
+    TThreeJumper *Jumper = Form->ModeJumper;
+    ASSERT_TRUE(Jumper->isVisible());
+    EXPECT_EQ(Form->ModeBox->currentIndex(), 0) << "entering the panel shows item 0";
+    for (auto [State, Item] : {std::pair{jsRight, 1}, {jsLeft, 0}, {jsRight, 1}}) {
+        ClickOn(Jumper);
+        EXPECT_EQ(Jumper->JumperState(), State) << "never left open";
+        EXPECT_EQ(Form->ModeBox->currentIndex(), Item);
+    }
+
+    // Choosing an item with the keyboard, as a user does.
+    Form->ModeBox->setFocus();
+    QTest::keyClick(Form->ModeBox, Qt::Key_Up);
+    Settle();
+    EXPECT_EQ(Form->ModeBox->currentIndex(), 0);
+    EXPECT_EQ(Jumper->JumperState(), jsLeft);
+
+    // A write in code raises nothing.
+    Form->ModeBox->setCurrentIndex(1);
+    Settle();
+    EXPECT_EQ(Jumper->JumperState(), jsLeft);
+    Form->ModeBox->setCurrentIndex(-1);
+    emit Form->ModeBox->lineEdit()->textEdited("");
+    EXPECT_EQ(Jumper->JumperState(), jsRight) << "no selection reads as voltage";
+}
+
+// Entering a panel resets its combo box to item 0; the drawing keeps the
+// last choice.
+TEST_F(Highlights, EnteringThePanelResetsTheComboBoxButNotTheDrawing)
+{
+    Open(WrenfieldForm());
+    MoveOnto(H("RangeHighlight1"));
+    ClickOn(H("RangeHighlight1"));
+    TPopupForm *Popup = H("RangeHighlight1")->Popup();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Popup));
+    EXPECT_EQ(Form->RangeBox->currentIndex(), 0);
+    Form->RangeBox->setCurrentIndex(5);
+    emit Form->RangeBox->activated(5);
+    EXPECT_EQ(Form->RangeDips->BinaryValueStr(), "110");
+
+    // Away to another window and back: no entering.
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Popup->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Popup));
+    Settle();
+    EXPECT_EQ(Form->RangeBox->currentIndex(), 5);
+
+    // From the Done button back into the panel, by a click on its text.
+    Popup->DoneButton->setFocus();
+    Settle();
+    QTest::mouseClick(Form->RangeBox, Qt::LeftButton, {}, QPoint(10, 10));
+    Settle();
+    ASSERT_TRUE(Form->RangePanel->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(Form->RangeBox->currentIndex(), 0);
+    EXPECT_EQ(Form->RangeDips->BinaryValueStr(), "110");
+}
+
+} // namespace
