@@ -171,9 +171,18 @@ QImage TBoardImage::PictureUnder(const QRect &Area) const
     Result.fill(palette().color(QPalette::Window));
     if (FPicture.isNull() || Result.isNull())
         return Result;
+    const QRect Target = PictureRect();
     QPainter Painter(&Result);
-    Painter.translate(-Area.topLeft());
-    Painter.drawImage(PictureRect(), FPicture);
+    Painter.setCompositionMode(QPainter::CompositionMode_Source);
+    if (Target.size() == FPicture.size()) {
+        // One to one, as the setup programs draw it: a plain copy.
+        const QRect Visible = Area.intersected(Target);
+        Painter.drawImage(Visible.topLeft() - Area.topLeft(), FPicture,
+                          Visible.translated(-Target.topLeft()));
+    } else {
+        Painter.translate(-Area.topLeft());
+        Painter.drawImage(Target, FPicture);
+    }
     return Result;
 }
 
