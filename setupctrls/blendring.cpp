@@ -1,16 +1,28 @@
 #include "setupctrls/blendring.h"
 
-#include "platform/sysutils.h"
-
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 
 namespace {
 
+// Rounding to nearest, halves to even, for the life of the blend: setting
+// the mode once per image instead of once per channel keeps the blend cheap.
+class TRoundToNearest {
+public:
+    TRoundToNearest() : FSaved(std::fegetround()) { std::fesetround(FE_TONEAREST); }
+    ~TRoundToNearest() { std::fesetround(FSaved); }
+    TRoundToNearest(const TRoundToNearest &) = delete;
+    TRoundToNearest &operator=(const TRoundToNearest &) = delete;
+
+private:
+    int FSaved;
+};
+
 uint32_t BlendChannel(uint32_t Old, uint32_t Tint, float A)
 {
     const float Value = float(Old) * (1.0f - A) + float(Tint) * A;
-    return uint32_t(platform::Round(Value));
+    return uint32_t(std::nearbyint(Value));
 }
 
 } // namespace
@@ -27,6 +39,7 @@ void BlendRing(TBitmap &Image, int MaxX, int MaxY, float Weight, TColor Tint, bo
     const uint32_t TintBlue = (Tint >> 16) & 0xFF;
     const float SX = 2.0f / float(MaxX);
     const float SY = 2.0f / float(MaxY);
+    const TRoundToNearest Rounding;
 
     for (int Y = 0; Y <= MaxY; ++Y) {
         uint32_t *Row = Image.ScanLine(Y);
