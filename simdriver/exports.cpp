@@ -4,12 +4,11 @@
 
 #include "simulator.h"
 
-#include "driver/lltessdrv.h"
-#include "driver/tessdrv.h"
+#include "driver/entrypoints.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
-#include <type_traits>
 
 using simdriver::Simulator;
 
@@ -70,6 +69,12 @@ void RelOutPortWidth(const char *Name, int32_t CardNum, uint32_t Offset, uint32_
 } // namespace
 
 #define TESS_EXPORT extern "C" __attribute__((visibility("default")))
+
+// Each definition below must match its declaration here: a C function
+// cannot be overloaded, so a differing signature does not compile.
+#define TESS_DECLARE_EXPORT(Name, Result, Params) TESS_EXPORT Result Name Params;
+TESS_DRIVER_ENTRY_POINTS(TESS_DECLARE_EXPORT)
+#undef TESS_DECLARE_EXPORT
 
 TESS_EXPORT int32_t GetNumCards()
 {
@@ -152,13 +157,7 @@ TESS_EXPORT void RelOutPortL(int32_t CardNum, uint32_t Offset, uint32_t Value) {
 TESS_EXPORT uint32_t RelInPortDWord(int32_t CardNum, uint32_t Offset) { return RelInPortWidth("RelInPortDWord", CardNum, Offset, 4); }
 TESS_EXPORT void RelOutPortDWord(int32_t CardNum, uint32_t Offset, uint32_t Value) { RelOutPortWidth("RelOutPortDWord", CardNum, Offset, Value, 4); }
 
-// The exported signatures must be exactly those the run-time binding expects.
-static_assert(std::is_same_v<decltype(&GetNumCards), LLTESSDRV::TGetNumCards>);
-static_assert(std::is_same_v<decltype(&QueryCardInfo), LLTESSDRV::TQueryCardInfo>);
-static_assert(std::is_same_v<decltype(&QueryBARBase), LLTESSDRV::TQueryBARBase>);
-static_assert(std::is_same_v<decltype(&WDGSetTimeout), LLTESSDRV::TCardSetting>);
-static_assert(std::is_same_v<decltype(&EmergencyReboot), LLTESSDRV::TEmergencyReboot>);
-static_assert(std::is_same_v<decltype(&InPortB), LLTESSDRV::TInPort>);
-static_assert(std::is_same_v<decltype(&OutPort), LLTESSDRV::TOutPort>);
-static_assert(std::is_same_v<decltype(&RelInPortB), LLTESSDRV::TRelInPort>);
-static_assert(std::is_same_v<decltype(&RelOutPortB), LLTESSDRV::TRelOutPort>);
+// Every entry point of the list is defined: a missing one fails to link.
+#define TESS_ENTRY_ADDRESS(Name, Result, Params) reinterpret_cast<const void *>(&Name),
+[[maybe_unused]] const void *const ExportedEntryPoints[] = {TESS_DRIVER_ENTRY_POINTS(TESS_ENTRY_ADDRESS)};
+#undef TESS_ENTRY_ADDRESS

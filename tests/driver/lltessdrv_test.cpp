@@ -12,40 +12,50 @@ using namespace LLTESSDRV;
 
 namespace {
 
-std::vector<void *> AllEntries()
+struct TEntry {
+    const char *Name;
+    void *Address;
+};
+
+// Every entry point's variable, in the list's order.
+std::vector<TEntry> AllEntries()
 {
-    return {reinterpret_cast<void *>(GetNumCards), reinterpret_cast<void *>(QueryCardInfo),
-            reinterpret_cast<void *>(QueryBARBase), reinterpret_cast<void *>(WaitForIRQ),
-            reinterpret_cast<void *>(COSWaitForIRQ), reinterpret_cast<void *>(WDGHandleIRQ),
-            reinterpret_cast<void *>(AbortRequest), reinterpret_cast<void *>(CloseCard),
-            reinterpret_cast<void *>(WDGInit), reinterpret_cast<void *>(WDGSetTimeout),
-            reinterpret_cast<void *>(WDGSetResetDuration), reinterpret_cast<void *>(WDGPet),
-            reinterpret_cast<void *>(WDGReadTemp), reinterpret_cast<void *>(WDGReadStatus),
-            reinterpret_cast<void *>(WDGStart), reinterpret_cast<void *>(WDGStop),
-            reinterpret_cast<void *>(EmergencyReboot), reinterpret_cast<void *>(InPortB),
-            reinterpret_cast<void *>(OutPortB), reinterpret_cast<void *>(InPort),
-            reinterpret_cast<void *>(OutPort), reinterpret_cast<void *>(InPortL),
-            reinterpret_cast<void *>(OutPortL), reinterpret_cast<void *>(InPortDWord),
-            reinterpret_cast<void *>(OutPortDWord), reinterpret_cast<void *>(RelInPortB),
-            reinterpret_cast<void *>(RelOutPortB), reinterpret_cast<void *>(RelInPort),
-            reinterpret_cast<void *>(RelOutPort), reinterpret_cast<void *>(RelInPortL),
-            reinterpret_cast<void *>(RelOutPortL), reinterpret_cast<void *>(RelInPortDWord),
-            reinterpret_cast<void *>(RelOutPortDWord)};
+#define TESS_ENTRY(Name, Result, Params) TEntry{#Name, reinterpret_cast<void *>(LLTESSDRV::Name)},
+    return {TESS_DRIVER_ENTRY_POINTS(TESS_ENTRY)};
+#undef TESS_ENTRY
 }
 
 int CountBound()
 {
     int Bound = 0;
-    for (void *Entry : AllEntries())
-        Bound += Entry != nullptr;
+    for (const TEntry &Entry : AllEntries())
+        Bound += Entry.Address != nullptr;
     return Bound;
 }
 
+// Each case starts unbound, whatever ran before it in this process, so
+// that the cases hold in any order and when repeated.
+class Binding : public testing::Test {
+protected:
+    void SetUp() override
+    {
+#define TESS_UNBIND(Name, Result, Params) LLTESSDRV::Name = nullptr;
+        TESS_DRIVER_ENTRY_POINTS(TESS_UNBIND)
+#undef TESS_UNBIND
+        DriverLoaded = false;
+    }
+};
+using Complete = Binding;
+using Lacking = Binding;
+using Missing = Binding;
+
 } // namespace
 
-TEST(Complete, BindsAll33AndCallsThroughTheVariables)
+TEST_F(Complete, BindsAll33AndCallsThroughTheVariables)
 {
     ASSERT_EQ(AllEntries().size(), 33u);
+    EXPECT_STREQ(AllEntries().front().Name, "GetNumCards");
+    EXPECT_STREQ(AllEntries().back().Name, "RelOutPortDWord");
     EXPECT_FALSE(DriverLoaded);
     EXPECT_EQ(CountBound(), 0);
     LoadDriverLibrary();
@@ -67,7 +77,7 @@ TEST(Complete, BindsAll33AndCallsThroughTheVariables)
     GetNumCards = Bound;
 }
 
-TEST(Complete, RelativePortsActOnTheCardBase)
+TEST_F(Complete, RelativePortsActOnTheCardBase)
 {
     LoadDriverLibrary();
     ASSERT_TRUE(DriverLoaded);
@@ -77,7 +87,7 @@ TEST(Complete, RelativePortsActOnTheCardBase)
     EXPECT_EQ(RelInPortB(99, 0), 0xFFu) << "no such card";
 }
 
-TEST(Lacking, OneMissingNameLeavesTheRestBound)
+TEST_F(Lacking, OneMissingNameLeavesTheRestBound)
 {
     LoadDriverLibrary();
     EXPECT_FALSE(DriverLoaded);
@@ -94,7 +104,7 @@ TEST(Lacking, OneMissingNameLeavesTheRestBound)
     EXPECT_FALSE(DriverLoaded);
 }
 
-TEST(Missing, NothingIsBoundAndNothingSaid)
+TEST_F(Missing, NothingIsBoundAndNothingSaid)
 {
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
