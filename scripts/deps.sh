@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the suite needs to build, test and run.
-# As root it installs what is missing; otherwise it prints the apt-get line.
+# Installs the Debian packages the suite needs to build and run, and with
+# the argument "test" also those its tests need. As root it installs what is
+# missing; otherwise it prints the apt-get line.
 set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libjpeg62-turbo-dev
-  googletest libgtest-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
 )
+if [ "${1:-}" = test ]; then
+  # GoogleTest and Benchmark; xdotool to see installed programs' windows;
+  # dpkg-dev for the Debian package's library dependencies.
+  packages+=(googletest libgtest-dev libbenchmark-dev xdotool dpkg-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

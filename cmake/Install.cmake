@@ -1,0 +1,32 @@
+# Installation as a Linux desktop expects it: the programs in bin/, the
+# driver with its development link in the library folder, a desktop entry
+# and hicolor icons for each program; and a Debian package made by CPack.
+
+install(TARGETS Settings Calib Wrenfield Larkfield RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tessdrv LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+
+# Desktop entries name the installed programs by their full path, so they
+# are written when the install runs, for the prefix it installs into.
+foreach(entry tess-settings tess-wrenfield tess-larkfield tess-calib)
+  install(CODE "
+    set(TESS_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    set(TESS_ENTRY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/${entry}.desktop\")
+    message(STATUS \"Installing: \${TESS_ENTRY}\")
+    configure_file(\"${CMAKE_SOURCE_DIR}/data/applications/${entry}.desktop.in\" \"\${TESS_ENTRY}\" @ONLY)")
+endforeach()
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+
+set(CPACK_PACKAGE_NAME tess-utilities)
+set(CPACK_PACKAGE_VENDOR "Tess")
+set(CPACK_PACKAGE_CONTACT "Tess utilities maintainers <maintainers@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# Library dependencies are read off the binaries; the fonts the programs'
+# old font names map to are named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+include(CPack)

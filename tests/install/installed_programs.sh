@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Installs the suite from a build tree into a temporary prefix, checks the
+# layout, and starts each installed program on a virtual X screen with
+# LD_LIBRARY_PATH unset until its window shows. Settings must start Calib
+# from the installed bin/ beside itself.
+#   installed_programs.sh <build dir>
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" > /dev/null
+
+for program in Settings Calib Wrenfield Larkfield; do
+  [ -x "$prefix/bin/$program" ] || fail "bin/$program is missing"
+  readelf -d "$prefix/bin/$program" | grep -q 'R.*PATH.*\$ORIGIN/\.\./lib' \
+    || fail "$program has no run path to ../lib"
+done
+lib=$(find "$prefix" -name libtessdrv.so.1 -print -quit)
+[ -n "$lib" ] || fail "libtessdrv.so.1 is missing"
+[ -L "$(dirname "$lib")/libtessdrv.so" ] || fail "the libtessdrv.so link is missing"
+for entry in tess-settings tess-wrenfield tess-larkfield tess-calib; do
+  file="$prefix/share/applications/$entry.desktop"
+  [ -f "$file" ] || fail "$entry.desktop is missing"
+  exec_line=$(grep '^Exec=' "$file")
+  [ -x "${exec_line#Exec=}" ] || fail "$entry.desktop runs ${exec_line#Exec=}, which is not installed"
+  icon=$(grep '^Icon=' "$file"); icon=${icon#Icon=}
+  [ -f "$prefix/share/icons/hicolor/48x48/apps/$icon.png" ] || fail "icon $icon is missing"
+done
+
+export TESSDRV_STATE_DIR="$prefix/state"
+unset LD_LIBRARY_PATH TESSDRV_CARDS QT_QPA_PLATFORM
+export PREFIX="$prefix"
+
+# Runs inside the virtual screen: starts the program, waits for a visible
+# window of its process, then ends it.
+cat > "$prefix/show.sh" <<'INNER'
+#!/usr/bin/env bash
+"$1" & pid=$!
+found=0
+timeout 30 xdotool search --sync --onlyvisible --pid "$pid" > /dev/null && found=1
+if [ "$found" = 1 ] && [ "$(basename "$1")" = Settings ]; then
+  # Alt+C is the selector's Calibrate button: Calib must start from bin/.
+  xdotool search --onlyvisible --pid "$pid" | head -1 | xargs -r -I{} xdotool windowfocus --sync {} 2> /dev/null || true
+  sleep 0.5
+  xdotool key alt+c
+  started=0
+  for _ in $(seq 100); do
+    if pgrep -f "^$PREFIX/bin/Calib" > /dev/null; then started=1; break; fi
+    sleep 0.1
+  done
+  pkill -f "^$PREFIX/bin/Calib" || true
+  [ "$started" = 1 ] || { echo "Settings did not start the installed Calib" >&2; found=0; }
+fi
+kill "$pid" 2> /dev/null || true
+wait "$pid" 2> /dev/null || true
+[ "$found" = 1 ]
+INNER
+chmod +x "$prefix/show.sh"
+
+for program in Settings Calib Wrenfield Larkfield; do
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$prefix/show.sh" "$prefix/bin/$program" \
+    || fail "$program did not show its window"
+  echo "$program: window shown"
+done
+echo "Installed programs run."
