@@ -126,7 +126,10 @@ TEST_F(CalibTest, ReadyToFullScaleStoresNothing)
     SetEveryRange();
     ClearTrace();
     Click(Frm->FSVButton);
-    for (const auto &Access : ByteAccesses())
+    // The full-scale codes are loaded, one a channel, and nothing is written.
+    const auto Accesses = ByteAccesses();
+    ASSERT_EQ(Accesses.size(), 4u);
+    for (const auto &Access : Accesses)
         EXPECT_FALSE(Access.Write) << Access.Port;
 }
 

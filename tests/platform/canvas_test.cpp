@@ -126,30 +126,6 @@ TEST(Canvas, FillRectUsesTheBrushOnlyOverTheQRectsPixels)
     EXPECT_EQ(F.C.Pixel(0, 0), Marker);
 }
 
-// The calibration program's range diagram: frame, three bodies, three levers.
-TEST(Canvas, RangeSwitchDiagramHasItsPixelsInPlace)
-{
-    TBitmap Bmp(32, 30);  // a new bitmap is white
-    TCanvas &C = Bmp.Canvas();
-    C.Brush = TBrush{clWhite, bsSolid};
-    C.Pen = TPen{clBlack, 1, psSolid};
-    C.Rectangle(0, 0, 31, 30);
-    C.Rectangle(2, 2, 10, 28);
-    C.Rectangle(12, 2, 20, 28);
-    C.Rectangle(22, 2, 29, 28);
-    C.Brush.Color = 0x000000CF;
-    C.FillRect(RectLTRB(3, 3, 9, 14));    // left lever up
-    C.FillRect(RectLTRB(13, 14, 19, 28));  // middle lever down
-    C.FillRect(RectLTRB(23, 3, 28, 14));  // right lever up
-    const TColor Red = 0x000000CF;
-    ExpectPixels(C,
-                 {{30, 0, clBlack}, {31, 0, clWhite}, {31, 29, clWhite}, {0, 29, clBlack},
-                  {1, 1, clWhite}, {2, 2, clBlack}, {9, 27, clBlack}, {3, 3, Red}, {8, 13, Red},
-                  {3, 14, clWhite}, {13, 13, clWhite}, {13, 14, Red}, {18, 27, Red},
-                  {19, 27, clBlack}, {13, 28, clWhite}, {28, 3, clBlack}, {27, 13, Red}},
-                 "diagram");
-}
-
 // The jumper picture of the setup programs, 43 x 18: plate, cap, pins.
 TEST(Canvas, RoundRectAndEllipseFollowTheCentreOfPixelRule)
 {

@@ -12,16 +12,19 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "support/scopedenv.h"
+
 namespace {
 
-// Writes a shell script that appends "<its path> <arguments>" to
-// $TESS_STANDIN_LOG.
+// Writes a shell script that appends its path and then each of its
+// arguments to $TESS_STANDIN_LOG, one a line, so that a wrong split of the
+// arguments shows.
 void WriteStandIn(const QString &Path, bool Executable = true)
 {
     QDir().mkpath(QFileInfo(Path).path());
     QFile File(Path);
     ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-    File.write("#!/bin/sh\necho \"$0 $*\" >> \"$TESS_STANDIN_LOG\"\n");
+    File.write("#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" >> \"$TESS_STANDIN_LOG\"\n");
     File.close();
     QFile::Permissions Permissions = QFile::ReadOwner | QFile::WriteOwner;
     if (Executable)
@@ -32,23 +35,16 @@ void WriteStandIn(const QString &Path, bool Executable = true)
 class ProgramStart : public testing::Test {
 protected:
     ProgramStart()
-        : SavedPath(qgetenv("PATH")), SavedCurrent(QDir::currentPath()), SavedLog(qgetenv("TESS_STANDIN_LOG")),
-          Folder(Dir("beside"))
+        : SavedCurrent(QDir::currentPath()), Folder(Dir("beside"))
     {
         QDir(Root.path()).mkpath("current");
         QDir::setCurrent(Dir("current"));
-        qputenv("TESS_STANDIN_LOG", Dir("started.log").toLocal8Bit());
         SetPath({"", ".", "relative", Dir("onpath")});
     }
-    ~ProgramStart() override
-    {
-        QDir::setCurrent(SavedCurrent);
-        qputenv("PATH", SavedPath);
-        qputenv("TESS_STANDIN_LOG", SavedLog);
-    }
+    ~ProgramStart() override { QDir::setCurrent(SavedCurrent); }
 
     QString Dir(const QString &Name) const { return Root.filePath(Name); }
-    static void SetPath(const QStringList &Entries) { qputenv("PATH", Entries.join(':').toLocal8Bit()); }
+    void SetPath(const QStringList &Entries) const { Path.Set(Entries.join(':').toLocal8Bit()); }
 
     QStringList WaitForLines(int Count) const
     {
@@ -64,9 +60,9 @@ protected:
     }
 
     QTemporaryDir Root;
-    QByteArray SavedPath;
     QString SavedCurrent;
-    QByteArray SavedLog;
+    ScopedEnv Path{"PATH", qgetenv("PATH")};
+    ScopedEnv Log{"TESS_STANDIN_LOG", Dir("started.log").toLocal8Bit()};
     platform::ScopedProgramFolder Folder;
 };
 
@@ -129,7 +125,7 @@ TEST_F(ProgramStart, WinExecStartsTheProgramWithItsArguments)
     EXPECT_FALSE(platform::WinExec("", platform::SW_SHOWNORMAL));
     EXPECT_FALSE(platform::WinExec("   ", platform::SW_SHOWNORMAL));
     ASSERT_TRUE(platform::WinExec("Calib.exe one \"two words\"", platform::SW_SHOWNORMAL));
-    EXPECT_EQ(WaitForLines(1), QStringList{Dir("beside/Calib") + " one two words"});
+    EXPECT_EQ(WaitForLines(3), QStringList({Dir("beside/Calib"), "one", "two words"}));
 }
 
 TEST_F(ProgramStart, ProgramFolderDefaultsToTheRunningProgramsFolder)

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include "support/scopedenv.h"
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -50,21 +52,13 @@ void Install(const QString &Dir, const QStringList &Names)
 class Folders {
 public:
     Folders()
-        : SavedPath(qgetenv("PATH")), SavedCurrent(QDir::currentPath()),
-          SavedLog(qgetenv("TESS_STANDIN_LOG")), Program(Beside.path())
+        : SavedCurrent(QDir::currentPath()), Program(Beside.path())
     {
         QDir(Root.path()).mkpath("current");
         QDir(Root.path()).mkpath("onpath");
-        qputenv("PATH", (":.:" + OnPath()).toLocal8Bit());
-        qputenv("TESS_STANDIN_LOG", Log().toLocal8Bit());
         QDir::setCurrent(Current());
     }
-    ~Folders()
-    {
-        QDir::setCurrent(SavedCurrent);
-        qputenv("PATH", SavedPath);
-        qputenv("TESS_STANDIN_LOG", SavedLog);
-    }
+    ~Folders() { QDir::setCurrent(SavedCurrent); }
 
     QString BesideProgram() const { return Beside.path(); }
     QString Current() const { return Root.filePath("current"); }
@@ -107,9 +101,9 @@ public:
 
 private:
     QTemporaryDir Root, Beside;
-    QByteArray SavedPath;
     QString SavedCurrent;
-    QByteArray SavedLog;
+    ScopedEnv Path{"PATH", (":.:" + OnPath()).toLocal8Bit()};
+    ScopedEnv StandInLog{"TESS_STANDIN_LOG", Log().toLocal8Bit()};
     platform::ScopedProgramFolder Program;
 };
 

@@ -7,7 +7,7 @@
 #include "setupctrls/boardhighlight.h"
 #include "setupctrls/boardimage.h"
 #include "setupctrls/dipswitch.h"
-#include "setupctrls/painttesting.h"
+#include "support/painttesting.h"
 #include "setupctrls/radiopanel.h"
 #include "setupctrls/threejumper.h"
 

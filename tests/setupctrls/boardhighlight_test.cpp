@@ -7,7 +7,7 @@
 #include "setupctrls/blendring.h"
 #include "setupctrls/boardhighlight.h"
 #include "setupctrls/boardimage.h"
-#include "setupctrls/painttesting.h"
+#include "support/painttesting.h"
 #include "setupctrls/popupform.h"
 #include "setupctrls/radiopanel.h"
 

@@ -3,7 +3,7 @@
 
 #include "setupctrls/boardimage.h"
 
-#include "setupctrls/painttesting.h"
+#include "support/painttesting.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "setupctrls/dipswitch.h"
 
-#include "setupctrls/painttesting.h"
+#include "support/painttesting.h"
 
 #include "platform/colors.h"
 

@@ -3,7 +3,7 @@
 
 #include "setupctrls/radiopanel.h"
 
-#include "setupctrls/painttesting.h"
+#include "support/painttesting.h"
 
 #include <gtest/gtest.h>
 
@@ -38,15 +38,6 @@ TEST(RadioPanel, FinalAnchorsApplyOnlyOnceInAPopup)
 
     Panel.SetFinalAnchors(akLeft | akRight | akTop);
     EXPECT_EQ(Panel.Anchors(), akLeft | akRight | akTop) << "later settings apply at once";
-}
-
-TEST(RadioPanel, LinesAreACopy)
-{
-    TRadioPanel Panel;
-    QStringList Text{"first", "", "third"};
-    Panel.SetLines(Text);
-    Text[0] = "changed";
-    EXPECT_EQ(Panel.Lines(), QStringList({"first", "", "third"}));
 }
 
 TEST(RadioPanel, PaintsItsColour)

@@ -3,7 +3,7 @@
 
 #include "setupctrls/threejumper.h"
 
-#include "setupctrls/painttesting.h"
+#include "support/painttesting.h"
 #include "setupctrls/radiopanel.h"
 
 #include "platform/colors.h"

@@ -10,21 +10,9 @@ namespace {
 // Header of a state file: magic, version, device ID, base, register-3 base.
 constexpr int HeaderSize = 8 + 4 * 4;
 
-void Restore(const char *Name, bool Had, const QByteArray &Value)
-{
-    if (Had)
-        qputenv(Name, Value);
-    else
-        qunsetenv(Name);
-}
-
 } // namespace
 
 SimDriverEnv::SimDriverEnv(const QStringList &CardLines)
-    : SavedCards(qgetenv("TESSDRV_CARDS")), SavedState(qgetenv("TESSDRV_STATE_DIR")),
-      SavedTrace(qgetenv("TESSDRV_TRACE")), HadCards(qEnvironmentVariableIsSet("TESSDRV_CARDS")),
-      HadState(qEnvironmentVariableIsSet("TESSDRV_STATE_DIR")),
-      HadTrace(qEnvironmentVariableIsSet("TESSDRV_TRACE"))
 {
     QFile Cards(CardFile());
     if (Cards.open(QIODevice::WriteOnly | QIODevice::Text)) {
@@ -32,16 +20,6 @@ SimDriverEnv::SimDriverEnv(const QStringList &CardLines)
         for (const QString &Line : CardLines)
             Out << Line << '\n';
     }
-    qputenv("TESSDRV_CARDS", CardFile().toLocal8Bit());
-    qputenv("TESSDRV_STATE_DIR", StateDir().toLocal8Bit());
-    qputenv("TESSDRV_TRACE", TraceFile().toLocal8Bit());
-}
-
-SimDriverEnv::~SimDriverEnv()
-{
-    Restore("TESSDRV_CARDS", HadCards, SavedCards);
-    Restore("TESSDRV_STATE_DIR", HadState, SavedState);
-    Restore("TESSDRV_TRACE", HadTrace, SavedTrace);
 }
 
 QStringList SimDriverEnv::TraceCalls() const

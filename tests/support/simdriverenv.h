@@ -3,6 +3,8 @@
 // directory and trace file, set in the environment for as long as the object
 // lives. The driver picks the new environment up at its next call.
 
+#include "support/scopedenv.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -14,7 +16,6 @@ class SimDriverEnv {
 public:
     // Cards as "DEVICEID BASE BAR3BASE" lines, e.g. "0x6C98 0xE800 0xEC00".
     explicit SimDriverEnv(const QStringList &CardLines);
-    ~SimDriverEnv();
     SimDriverEnv(const SimDriverEnv &) = delete;
     SimDriverEnv &operator=(const SimDriverEnv &) = delete;
 
@@ -37,6 +38,7 @@ private:
     std::vector<uint8_t> Block(const QString &File, int Offset, int Size) const;
 
     QTemporaryDir Temp;
-    QByteArray SavedCards, SavedState, SavedTrace;
-    bool HadCards, HadState, HadTrace;
+    ScopedEnv Cards{"TESSDRV_CARDS", CardFile().toLocal8Bit()};
+    ScopedEnv State{"TESSDRV_STATE_DIR", StateDir().toLocal8Bit()};
+    ScopedEnv Trace{"TESSDRV_TRACE", TraceFile().toLocal8Bit()};
 };
