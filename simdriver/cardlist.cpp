@@ -30,7 +30,7 @@ bool ParseHex(const std::string &Token, uint32_t &Value)
 
 } // namespace
 
-bool CardList::ParseLine(const std::string &Line, CardInfo &Card, bool &Empty)
+bool CardList::ParseLine(const std::string &Line, CardInfo &Card, bool &Empty, std::string &Reason)
 {
     const std::string Content = Line.substr(0, Line.find('#'));
     std::istringstream Words(Content);
@@ -40,12 +40,17 @@ bool CardList::ParseLine(const std::string &Line, CardInfo &Card, bool &Empty)
     Empty = Tokens.empty();
     if (Empty)
         return true;
-    if (Tokens.size() != 3)
-        return false;
     CardInfo Parsed;
-    if (!ParseHex(Tokens[0], Parsed.DeviceID) || !ParseHex(Tokens[1], Parsed.Base)
-        || !ParseHex(Tokens[2], Parsed.Bar3Base))
+    if (Tokens.size() != 3 || !ParseHex(Tokens[0], Parsed.DeviceID)
+        || !ParseHex(Tokens[1], Parsed.Base) || !ParseHex(Tokens[2], Parsed.Bar3Base)) {
+        Reason = "expected \"DEVICEID BASE BAR3BASE\" in hexadecimal";
         return false;
+    }
+    // The boards decode 16-bit I/O addresses only.
+    if (Parsed.Base > MaxPort || Parsed.Bar3Base > MaxPort) {
+        Reason = "base address above 0xFFFF, outside the I/O space";
+        return false;
+    }
     Card = Parsed;
     return true;
 }
@@ -64,9 +69,10 @@ std::vector<CardInfo> CardList::ReadFile(const std::string &Path, std::string &E
         ++LineNumber;
         CardInfo Card;
         bool Empty = false;
-        if (!ParseLine(Line, Card, Empty)) {
-            Errors += "tessdrv: " + Path + ":" + std::to_string(LineNumber)
-                      + ": expected \"DEVICEID BASE BAR3BASE\" in hexadecimal, line skipped\n";
+        std::string Reason;
+        if (!ParseLine(Line, Card, Empty, Reason)) {
+            Errors += "tessdrv: " + Path + ":" + std::to_string(LineNumber) + ": " + Reason
+                      + ", line skipped\n";
             continue;
         }
         if (!Empty)

@@ -25,9 +25,12 @@ public:
     // an unreadable file is reported and yields no cards.
     static std::vector<CardInfo> ReadFile(const std::string &Path, std::string &Errors);
 
-    // Parses one line; false when it holds something other than a card,
-    // a comment or blanks. Empty lines give true with Empty set.
-    static bool ParseLine(const std::string &Line, CardInfo &Card, bool &Empty);
+    // Highest I/O port a card's block may start at.
+    static constexpr uint32_t MaxPort = 0xFFFF;
+
+    // Parses one line; false with Reason when it holds something other than
+    // a card, a comment or blanks. Empty lines give true with Empty set.
+    static bool ParseLine(const std::string &Line, CardInfo &Card, bool &Empty, std::string &Reason);
 };
 
 // Channel count of a known model, 16 for an unknown device ID.

@@ -41,16 +41,17 @@ TEST(SimDriverCards, DemoSetWithoutCardFile)
 TEST(SimDriverCards, CardFileWithBadLinesSkipsThemByName)
 {
     SimDriverEnv Env({"0x6C90 0x300 0x320", "nonsense here", "0x6CA0 0xE800", "0x6CA8 0xZZ 0x10",
-                      "0x6CB0 0xD000 0xD400"});
+                      "0x6C98 0x10000 0xEC00", "0x6C98 0xE800 0x12345678", "0x6CB0 0xD000 0xD400"});
     testing::internal::CaptureStderr();
     const int32_t Count = GetNumCards();
     const std::string Errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(Count, 2);
-    for (int Line : {2, 3, 4})
+    for (int Line : {2, 3, 4, 5, 6})
         EXPECT_NE(Errors.find(Env.CardFile().toStdString() + ":" + std::to_string(Line) + ":"),
                   std::string::npos)
             << Errors;
     EXPECT_EQ(Errors.find(":1:"), std::string::npos);
+    EXPECT_NE(Errors.find(":5: base address above 0xFFFF"), std::string::npos) << Errors;
     uint32_t Id = 0, Base = 0;
     QueryCardInfo(1, &Id, &Base, nullptr, nullptr);
     EXPECT_EQ(Id, 0x6CB0u);
