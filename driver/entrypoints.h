@@ -8,6 +8,7 @@
 //
 // Every argument and result travels in a 32-bit slot. Card calls take the
 // card index counted from 0; a result of 0 means failure or "nothing".
+// clang-format off
 #define TESS_DRIVER_ENTRY_POINTS(X)                                                              \
     X(GetNumCards, int32_t, ())                                                                  \
     X(QueryCardInfo, int32_t,                                                                    \
@@ -43,3 +44,4 @@
     X(RelOutPortL, void, (int32_t CardNum, uint32_t Offset, uint32_t Value))                     \
     X(RelInPortDWord, uint32_t, (int32_t CardNum, uint32_t Offset))                              \
     X(RelOutPortDWord, void, (int32_t CardNum, uint32_t Offset, uint32_t Value))
+// clang-format on
