@@ -319,9 +319,14 @@ uint32_t CardRegisters::Read(Block Where, uint32_t Offset, int Width)
     CheckSoon();
     // A file that shrank during the access is recovered and the access repeated.
     for (int Attempt = 0; Mapped && Attempt < 3; ++Attempt) {
-        MappingGuard Guard(Mapped, MappingLength());
-        const uint32_t Value = Load(Bytes(Mapped) + At, Width);
-        if (!Guard.Faulted())
+        uint32_t Value = 0;
+        bool Faulted = false;
+        {
+            MappingGuard Guard(Mapped, MappingLength());
+            Value = Load(Bytes(Mapped) + At, Width);
+            Faulted = Guard.Faulted();
+        }
+        if (!Faulted)
             return Value;
         Recover();
     }
@@ -340,9 +345,13 @@ void CardRegisters::Write(Block Where, uint32_t Offset, int Width, uint32_t Valu
     for (int Byte = 0; Byte < Width; ++Byte)
         Dirty.set(At + static_cast<size_t>(Byte));
     for (int Attempt = 0; Mapped && Attempt < 3; ++Attempt) {
-        MappingGuard Guard(Mapped, MappingLength());
-        Store(Bytes(Mapped) + At, Width, Value);
-        if (!Guard.Faulted())
+        bool Faulted = false;
+        {
+            MappingGuard Guard(Mapped, MappingLength());
+            Store(Bytes(Mapped) + At, Width, Value);
+            Faulted = Guard.Faulted();
+        }
+        if (!Faulted)
             return CheckSoon();
         Recover();
     }
@@ -365,12 +374,16 @@ void CardRegisters::CheckNow()
     if (lstat(Path.c_str(), &Info) != 0 || Info.st_dev != Device || Info.st_ino != Inode
         || static_cast<size_t>(Info.st_size) != sizeof(Image))
         return Recover();
-    MappingGuard Guard(Mapped, MappingLength());
-    const bool Named = HeaderNames(*Mapped, Card);
-    if (Named)
-        std::memcpy(&Held, Mapped, sizeof(Image));
-    if (Guard.Faulted() || !Named)
+    Image Copy;
+    bool Faulted = false;
+    {
+        MappingGuard Guard(Mapped, MappingLength());
+        std::memcpy(&Copy, Mapped, sizeof(Image));
+        Faulted = Guard.Faulted();
+    }
+    if (Faulted || !HeaderNames(Copy, Card))
         return Recover();
+    Held = Copy;
     Dirty.reset();
 }
 
