@@ -18,7 +18,7 @@ public:
     static constexpr int NumChannels = 16;
     static constexpr uint16_t BipolarOffset = 1920;
 
-    TCalRegisters(uint16_t CardBase, uint16_t CalBase) : CardBase(CardBase), CalBase(CalBase) {}
+    TCalRegisters(uint32_t CardBase, uint32_t CalBase) : CardBase(CardBase), CalBase(CalBase) {}
 
     static bool ValidRange(int Range) { return Range >= 0 && Range < NumRanges; }
     static bool Bipolar(int Range) { return Range >= 3 && Range <= 5; }
@@ -48,6 +48,6 @@ public:
 private:
     uint32_t CalBytePort(int Channel, int Range) const;
 
-    uint16_t CardBase;
-    uint16_t CalBase;
+    uint32_t CardBase;
+    uint32_t CalBase;
 };

@@ -1,26 +1,30 @@
 #pragma once
-// One entry of the card list: "BASE: E800:EC00:4". The text carries everything
-// the selection needs, at fixed character positions: the base address
-// (characters 7-10), the calibration block's base (12-15) and the model suffix
-// (17 on).
+// One entry of the card list, shown as "BASE: E800:EC00:4", with what the
+// selection needs of its card. The entry keeps the driver's addresses and the
+// model's channel count itself rather than reading them back from the text,
+// whose columns shift when a driver reports an address of more than four
+// hexadecimal digits.
 
+#include <QMetaType>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
 
 struct TCardItem {
-    uint16_t CardBase = 0;
-    uint16_t CalBase = 0;
-    QString Heading;       // "PCI-VRX-16V Calibration"
-    int LastChannel = -1;  // channel count minus one
+    uint32_t CardBase = 0; // as the driver reports them
+    uint32_t CalBase = 0;
+    QString Suffix; // "4", "8V", "16V"
+    int LastChannel = -1; // channel count minus one
 
-    // The model suffix ("4", "8V", "16V") of a supported PCI device ID.
-    static std::optional<QString> SuffixFor(uint32_t DeviceID);
+    // The entry of a card with a supported PCI device ID; none otherwise.
+    static std::optional<TCardItem> ForCard(uint32_t DeviceID, uint32_t Base, uint32_t Bar);
 
-    // "BASE: " + four hex digits of Base + ":" + four of Bar + ":" + Suffix.
-    static QString Text(uint32_t Base, uint32_t Bar, const QString &Suffix);
-
-    // Reads an item made by Text.
-    static TCardItem Parse(const QString &Text);
+    // "BASE: " + Base and Bar in four (or more) hexadecimal digits, upper
+    // case, each followed by ":", then the suffix.
+    QString Text() const;
+    // "PCI-VRX-16V Calibration".
+    QString Heading() const;
 };
+
+Q_DECLARE_METATYPE(TCardItem)

@@ -156,8 +156,8 @@ void TMainFrm::FormCreate()
         uint32_t DeviceID = 0, Base = 0, Bar = 0;
         QueryCardInfo(CardNum, &DeviceID, &Base, nullptr, nullptr);
         QueryBARBase(CardNum, 3, &Bar);
-        if (const auto Suffix = TCardItem::SuffixFor(DeviceID)) {
-            AddressList->addItem(TCardItem::Text(Base, Bar, *Suffix));
+        if (const auto Item = TCardItem::ForCard(DeviceID, Base, Bar)) {
+            AddressList->addItem(Item->Text(), QVariant::fromValue(*Item));
             FState.CardFound = true;
         }
     }
@@ -196,10 +196,10 @@ void TMainFrm::AddressListChange()
         AddMemoLine("New Card Selected: " + AddressList->currentText());
     }
 
-    const TCardItem Item = TCardItem::Parse(AddressList->itemText(AddressList->currentIndex()));
+    const auto Item = AddressList->itemData(AddressList->currentIndex()).value<TCardItem>();
     FState.CardBase = Item.CardBase;
     FState.CalBase = Item.CalBase;
-    CardName->setText(Item.Heading);
+    CardName->setText(Item.Heading());
     CardName->adjustSize();
     FState.LastChannel = Item.LastChannel;
     Registers().ReadStatus();

@@ -1,10 +1,14 @@
 #include "cardlist.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
+#include <functional>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace simdriver {
 
@@ -26,6 +30,79 @@ bool ParseHex(const std::string &Token, uint32_t &Value)
         return false;
     Value = static_cast<uint32_t>(Parsed);
     return true;
+}
+
+// Calls Take(Line, TooLong) for every line of the file. A line longer than
+// MaxLength is neither stored nor passed on (TooLong set, Line empty), so a
+// huge file without newlines costs one buffer. False with errno on a read error.
+bool ForEachLine(int Fd, size_t MaxLength,
+                 const std::function<void(const std::string &, bool)> &Take)
+{
+    std::string Line;
+    bool TooLong = false;
+    bool Pending = false;
+    char Buffer[64 * 1024];
+    for (;;) {
+        const ssize_t Count = read(Fd, Buffer, sizeof Buffer);
+        if (Count < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (Count == 0)
+            break;
+        const char *Start = Buffer;
+        const char *const End = Buffer + Count;
+        while (Start < End) {
+            const char *Newline = static_cast<const char *>(
+                std::memchr(Start, '\n', static_cast<size_t>(End - Start)));
+            const char *Stop = Newline ? Newline : End;
+            if (!TooLong) {
+                Line.append(Start, Stop);
+                if (Line.size() > MaxLength) {
+                    TooLong = true;
+                    Line.clear();
+                    Line.shrink_to_fit();
+                }
+            }
+            Pending = true;
+            if (!Newline)
+                break;
+            Take(Line, TooLong);
+            Line.clear();
+            TooLong = false;
+            Pending = false;
+            Start = Newline + 1;
+        }
+    }
+    if (Pending)
+        Take(Line, TooLong);
+    return true;
+}
+
+struct PortRange {
+    uint32_t First;
+    uint64_t End; // one past the last port
+    bool Overlaps(const PortRange &Other) const { return First < Other.End && Other.First < End; }
+};
+
+PortRange BaseBlockOf(const CardInfo &Card)
+{
+    return {Card.Base, uint64_t{Card.Base} + BaseBlockSize(Card)};
+}
+
+PortRange CalBlockOf(const CardInfo &Card)
+{
+    return {Card.Bar3Base, uint64_t{Card.Bar3Base} + CalBlockSize};
+}
+
+bool BlocksOverlap(const CardInfo &A, const CardInfo &B)
+{
+    for (const PortRange &Mine : {BaseBlockOf(A), CalBlockOf(A)})
+        for (const PortRange &Theirs : {BaseBlockOf(B), CalBlockOf(B)})
+            if (Mine.Overlaps(Theirs))
+                return true;
+    return false;
 }
 
 } // namespace
@@ -51,6 +128,11 @@ bool CardList::ParseLine(const std::string &Line, CardInfo &Card, bool &Empty, s
         Reason = "base address above 0xFFFF, outside the I/O space";
         return false;
     }
+    // A port decoded twice would belong to whichever block is looked at first.
+    if (BaseBlockOf(Parsed).Overlaps(CalBlockOf(Parsed))) {
+        Reason = "its base block and calibration block overlap";
+        return false;
+    }
     Card = Parsed;
     return true;
 }
@@ -58,26 +140,64 @@ bool CardList::ParseLine(const std::string &Line, CardInfo &Card, bool &Empty, s
 std::vector<CardInfo> CardList::ReadFile(const std::string &Path, std::string &Errors)
 {
     std::vector<CardInfo> Cards;
-    std::ifstream In(Path);
-    if (!In) {
+    std::vector<int> CardLines;
+    const int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat Info { };
+    if (Fd < 0 || fstat(Fd, &Info) != 0) {
         Errors += "tessdrv: cannot read card file " + Path + ": " + std::strerror(errno)
-                  + "; no cards\n";
+            + "; no cards\n";
+        if (Fd >= 0)
+            close(Fd);
         return Cards;
     }
+    if (S_ISDIR(Info.st_mode)) {
+        Errors += "tessdrv: card file " + Path + " is a directory; no cards\n";
+        close(Fd);
+        return Cards;
+    }
+
     int LineNumber = 0;
-    for (std::string Line; std::getline(In, Line);) {
+    int Skipped = 0;
+    const auto Skip = [&](const std::string &Reason) {
+        if (++Skipped <= MaxReportedLines)
+            Errors += "tessdrv: " + Path + ":" + std::to_string(LineNumber) + ": " + Reason
+                + ", line skipped\n";
+    };
+    const bool Read = ForEachLine(Fd, MaxLineLength, [&](const std::string &Line, bool TooLong) {
         ++LineNumber;
+        if (TooLong) {
+            Skip("line longer than " + std::to_string(MaxLineLength) + " characters");
+            return;
+        }
         CardInfo Card;
         bool Empty = false;
         std::string Reason;
         if (!ParseLine(Line, Card, Empty, Reason)) {
-            Errors += "tessdrv: " + Path + ":" + std::to_string(LineNumber) + ": " + Reason
-                      + ", line skipped\n";
-            continue;
+            Skip(Reason);
+            return;
         }
-        if (!Empty)
-            Cards.push_back(Card);
+        if (Empty)
+            return;
+        for (size_t Index = 0; Index < Cards.size(); ++Index) {
+            const std::string Other = "the card of line " + std::to_string(CardLines[Index]);
+            if (Cards[Index] == Card)
+                return Skip("repeats " + Other);
+            if (BlocksOverlap(Cards[Index], Card))
+                return Skip("its ports overlap those of " + Other);
+        }
+        Cards.push_back(Card);
+        CardLines.push_back(LineNumber);
+    });
+    const int ReadError = errno;
+    close(Fd);
+    if (!Read) {
+        Errors += "tessdrv: cannot read card file " + Path + ": " + std::strerror(ReadError)
+            + "; no cards\n";
+        return {};
     }
+    if (Skipped > MaxReportedLines)
+        Errors += "tessdrv: " + Path + ": " + std::to_string(Skipped - MaxReportedLines)
+            + " further lines skipped\n";
     return Cards;
 }
 
@@ -96,6 +216,11 @@ int ChannelCount(uint32_t DeviceID)
     default:
         return 16;
     }
+}
+
+uint32_t BaseBlockSize(const CardInfo &Card)
+{
+    return std::max<uint32_t>(16, 2 * static_cast<uint32_t>(ChannelCount(Card.DeviceID)));
 }
 
 } // namespace simdriver

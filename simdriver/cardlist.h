@@ -2,6 +2,7 @@
 // The simulated cards: read from the file named by TESSDRV_CARDS, or the
 // built-in demo set when the variable is not set.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@ struct CardInfo {
     uint32_t DeviceID = 0;
     uint32_t Base = 0;
     uint32_t Bar3Base = 0;
+
+    bool operator==(const CardInfo &) const = default;
 };
 
 class CardList {
@@ -21,19 +24,32 @@ public:
 
     // Parses a card file: one card a line, "DEVICEID BASE BAR3BASE" as
     // hexadecimal numbers (with or without 0x), '#' starts a comment. A line
-    // that cannot be read is reported on Errors with file and line and skipped;
-    // an unreadable file is reported and yields no cards.
+    // that cannot be read, that repeats a card or whose ports overlap those
+    // of a card before it is reported on Errors with file and line and
+    // skipped; a file that cannot be read is reported and yields no cards.
     static std::vector<CardInfo> ReadFile(const std::string &Path, std::string &Errors);
 
     // Highest I/O port a card's block may start at.
     static constexpr uint32_t MaxPort = 0xFFFF;
+    // Longest line read; a card needs a few dozen characters.
+    static constexpr size_t MaxLineLength = 1024;
+    // Bad lines reported one by one; the rest are counted.
+    static constexpr int MaxReportedLines = 20;
 
     // Parses one line; false with Reason when it holds something other than
     // a card, a comment or blanks. Empty lines give true with Empty set.
-    static bool ParseLine(const std::string &Line, CardInfo &Card, bool &Empty, std::string &Reason);
+    static bool ParseLine(const std::string &Line, CardInfo &Card, bool &Empty,
+                          std::string &Reason);
 };
 
 // Channel count of a known model, 16 for an unknown device ID.
 int ChannelCount(uint32_t DeviceID);
+
+// Size of a card's base block: a 16-bit register per channel, and at least
+// up to the status byte at base + 15.
+uint32_t BaseBlockSize(const CardInfo &Card);
+
+// Size of the calibration block behind base address register 3.
+constexpr uint32_t CalBlockSize = 256;
 
 } // namespace simdriver

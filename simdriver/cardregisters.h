@@ -4,20 +4,30 @@
 // behind base address register 3. They live in a file mapped shared into
 // every process that uses the card, so that two programs see each other's
 // writes at once and a write survives a killed process.
+//
+// The file may be changed under a running program. Every access is guarded
+// against the file shrinking (see MappingGuard). An access that comes
+// CheckPeriod or more after the previous look at the file looks again (a
+// read before it reads, a write after it writes), without costing every
+// access a system call: a file deleted (the reset), replaced or truncated is
+// recovered with one message on standard error, and the bytes this program
+// wrote since the previous look are carried into the file now in use.
 
 #include "cardlist.h"
 
-#include <array>
+#include <bitset>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
 
 namespace simdriver {
 
 class CardRegisters {
 public:
-    static constexpr size_t BaseBlockSize = 32;
-    static constexpr size_t CalBlockSize = 256;
+    static constexpr size_t BaseBlockSpace = 32;
+    static constexpr std::chrono::milliseconds CheckPeriod{10};
 
     // The file layout: a header that names the card, then the two blocks.
     struct Image {
@@ -26,15 +36,19 @@ public:
         uint32_t DeviceID;
         uint32_t Base;
         uint32_t Bar3Base;
-        uint8_t BaseBlock[BaseBlockSize];
+        uint8_t BaseBlock[BaseBlockSpace];
         uint8_t CalBlock[CalBlockSize];
     };
+
+    enum class Block { Base, Cal };
 
     // Maps the card's state file in StateDir, creating it with the factory
     // values when it does not exist. A file that cannot be used (wrong size or
     // kind, another card's) is reported on Errors and left untouched; the card
     // then runs on registers held in memory. An empty StateDir means memory only.
     CardRegisters(const CardInfo &Card, const std::string &StateDir, std::string &Errors);
+    // Carries this program's latest writes into a changed file, then flushes
+    // the mapping to disk, so that a normal end of a program is durable.
     ~CardRegisters();
     CardRegisters(const CardRegisters &) = delete;
     CardRegisters &operator=(const CardRegisters &) = delete;
@@ -46,17 +60,44 @@ public:
     // 128 for the bipolar ranges, full-scale complements 0, ranges 0.
     static Image FactoryImage(const CardInfo &Card);
 
+    // Removes the private files ("*.regs.new.<pid>") of processes that died
+    // while they created a state file.
+    static void RemoveStaleFiles(const std::string &StateDir);
+
     bool IsPersistent() const { return Mapped != nullptr; }
-    uint8_t *BaseBlock() { return Regs->BaseBlock; }
-    uint8_t *CalBlock() { return Regs->CalBlock; }
+
+    // Width (1, 2 or 4) bytes at Offset of a block, little-endian; the caller
+    // keeps the access inside the block. An aligned access is one load or
+    // store, whole for every process; an unaligned one goes byte by byte.
+    uint32_t Read(Block Where, uint32_t Offset, int Width);
+    void Write(Block Where, uint32_t Offset, int Width, uint32_t Value);
 
 private:
-    bool MapFile(const std::string &Path, const CardInfo &Card, std::string &Errors);
-    bool CreateFile(const std::string &Path, const CardInfo &Card, std::string &Errors);
+    bool MapFile(std::string &Problem);
+    bool CreateFile(std::string &Errors);
+    void Unmap();
+    void KeepInMemory(const std::string &Problem);
 
-    Image Memory{};
+    // CheckSoon looks at the file once CheckPeriod has passed since the last
+    // look; CheckNow looks at once and recovers a changed file.
+    void CheckSoon();
+    void CheckNow();
+    void Recover();
+    void RepairInPlace();
+    void CarryOverWrites();
+
+    CardInfo Card;
+    std::string StateDir;
+    std::string Path;
+    int Fd = -1;
     Image *Mapped = nullptr;
-    Image *Regs = &Memory;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    // The registers as this program last saw them, and which bytes it wrote
+    // since: what a recovery writes back. Without a file, the registers.
+    Image Held{};
+    std::bitset<sizeof(Image)> Dirty;
+    std::chrono::nanoseconds LastCheck{};
 };
 
 } // namespace simdriver

@@ -1,6 +1,5 @@
 #include "simulator.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <pwd.h>
@@ -43,7 +42,7 @@ std::string StateDirectory()
     return Home.empty() ? std::string() : Home + "/.local/state/tessdrv";
 }
 
-Simulator::Access::Access() : Guard(Lock) {}
+Simulator::Access::Access() : Guard(Lock) { }
 
 Simulator::Config Simulator::Config::FromEnvironment()
 {
@@ -77,7 +76,10 @@ Simulator::Simulator(const Config &Wanted) : Settings(Wanted)
         Cards = CardList::ReadFile(Settings.CardFile, Errors);
 
     if (Settings.StateDir.empty())
-        Errors += "tessdrv: no state directory (set TESSDRV_STATE_DIR); registers are kept in memory\n";
+        Errors
+            += "tessdrv: no state directory (set TESSDRV_STATE_DIR); registers are kept in memory\n";
+    else
+        CardRegisters::RemoveStaleFiles(Settings.StateDir);
     for (const CardInfo &Info : Cards)
         Registers.push_back(std::make_unique<CardRegisters>(Info, Settings.StateDir, Errors));
     Log = std::make_unique<Trace>(Settings.TracePath, Errors);
@@ -95,46 +97,35 @@ const CardInfo *Simulator::Card(int32_t Index) const
     return &Cards[static_cast<size_t>(Index)];
 }
 
-uint8_t *Simulator::Decode(uint32_t Port)
+Simulator::Target Simulator::Decode(uint32_t Port, int Width)
 {
+    const auto Holds = [Port, Width](uint32_t First, uint32_t Size) {
+        return Port >= First && Port - First < Size
+            && Size - (Port - First) >= static_cast<uint32_t>(Width);
+    };
     for (size_t Index = 0; Index < Cards.size(); ++Index) {
         const CardInfo &Info = Cards[Index];
-        // The base block holds a 16-bit register per channel and reaches at
-        // least to the status byte at base + 15.
-        const uint32_t BaseSize =
-            std::max<uint32_t>(16, 2 * static_cast<uint32_t>(ChannelCount(Info.DeviceID)));
-        if (Port - Info.Base < BaseSize && Port >= Info.Base)
-            return Registers[Index]->BaseBlock() + (Port - Info.Base);
-        if (Port >= Info.Bar3Base && Port - Info.Bar3Base < CardRegisters::CalBlockSize)
-            return Registers[Index]->CalBlock() + (Port - Info.Bar3Base);
+        if (Holds(Info.Base, BaseBlockSize(Info)))
+            return {Registers[Index].get(), CardRegisters::Block::Base, Port - Info.Base};
+        if (Holds(Info.Bar3Base, CalBlockSize))
+            return {Registers[Index].get(), CardRegisters::Block::Cal, Port - Info.Bar3Base};
     }
-    return nullptr;
-}
-
-uint8_t Simulator::ReadByte(uint32_t Port)
-{
-    const uint8_t *Register = Decode(Port);
-    return Register ? *Register : 0xFF;
-}
-
-void Simulator::WriteByte(uint32_t Port, uint8_t Value)
-{
-    if (uint8_t *Register = Decode(Port))
-        *Register = Value;
+    return {};
 }
 
 uint32_t Simulator::Read(uint32_t Port, int Width)
 {
-    uint32_t Value = 0;
-    for (int Byte = 0; Byte < Width; ++Byte)
-        Value |= static_cast<uint32_t>(ReadByte(Port + static_cast<uint32_t>(Byte))) << (8 * Byte);
-    return Value;
+    const Target Found = Decode(Port, Width);
+    if (!Found.Registers)
+        return 0xFFFFFFFFu >> (32 - 8 * Width);
+    return Found.Registers->Read(Found.Where, Found.Offset, Width);
 }
 
 void Simulator::Write(uint32_t Port, uint32_t Value, int Width)
 {
-    for (int Byte = 0; Byte < Width; ++Byte)
-        WriteByte(Port + static_cast<uint32_t>(Byte), static_cast<uint8_t>(Value >> (8 * Byte)));
+    const Target Found = Decode(Port, Width);
+    if (Found.Registers)
+        Found.Registers->Write(Found.Where, Found.Offset, Width, Value);
 }
 
 } // namespace simdriver

@@ -32,10 +32,10 @@ public:
     int NumCards() const { return static_cast<int>(Cards.size()); }
     const CardInfo *Card(int32_t Index) const;
 
-    // A port that no card decodes reads 0xFF and ignores writes.
-    uint8_t ReadByte(uint32_t Port);
-    void WriteByte(uint32_t Port, uint8_t Value);
-    // Little-endian reads and writes of Width bytes (1, 2 or 4).
+    // Little-endian reads and writes of Width bytes (1, 2 or 4). An access
+    // reaches a card only when all its bytes lie in one of the card's blocks;
+    // any other reads all ones and is not written, as on a bus where no card
+    // answers.
     uint32_t Read(uint32_t Port, int Width);
     void Write(uint32_t Port, uint32_t Value, int Width);
 
@@ -53,7 +53,14 @@ private:
     static std::mutex Lock;
     static Simulator &Instance();
     explicit Simulator(const Config &Wanted);
-    uint8_t *Decode(uint32_t Port);
+    // The card registers, block and offset an access of Width bytes at Port
+    // falls in; Registers null when none holds all of it.
+    struct Target {
+        CardRegisters *Registers = nullptr;
+        CardRegisters::Block Where = CardRegisters::Block::Base;
+        uint32_t Offset = 0;
+    };
+    Target Decode(uint32_t Port, int Width);
 
     Config Settings;
     std::vector<CardInfo> Cards;

@@ -9,17 +9,30 @@
 
 namespace {
 
-TEST(CardItem, ParsesWhatItWrites)
+// The item keeps what the driver reported, however wide; its text shows it.
+TEST(CardItem, KeepsTheDriversAddressesAndTheModelsChannels)
 {
-    const TCardItem Item = TCardItem::Parse(TCardItem::Text(0x300, 0xEC00, "8V"));
-    EXPECT_EQ(TCardItem::Text(0x300, 0xEC00, "8V"), "BASE: 0300:EC00:8V");
-    EXPECT_EQ(Item.CardBase, 0x300);
-    EXPECT_EQ(Item.CalBase, 0xEC00);
-    EXPECT_EQ(Item.Heading, "PCI-VRX-8V Calibration");
-    EXPECT_EQ(Item.LastChannel, 7);
-    EXPECT_EQ(TCardItem::Parse("BASE: D000:D400:16V").LastChannel, 15);
-    EXPECT_FALSE(TCardItem::SuffixFor(0x6CB2));
-    EXPECT_FALSE(TCardItem::SuffixFor(0));
+    const struct {
+        uint32_t DeviceID, Base, Bar;
+        const char *Text;
+        int LastChannel;
+    } Cards[] = {
+        {0x6CA9, 0x300, 0xEC00, "BASE: 0300:EC00:8V", 7},
+        {0x6CB1, 0xD000, 0xD400, "BASE: D000:D400:16V", 15},
+        {0x6C98, 0x12345678, 0x0990, "BASE: 12345678:0990:4", 3},
+        {0x6C90, 0x10000, 0xFFFFFFFF, "BASE: 10000:FFFFFFFF:2", 1},
+    };
+    for (const auto &Card : Cards) {
+        const auto Item = TCardItem::ForCard(Card.DeviceID, Card.Base, Card.Bar);
+        ASSERT_TRUE(Item) << Card.Text;
+        EXPECT_EQ(Item->Text(), Card.Text);
+        EXPECT_EQ(Item->CardBase, Card.Base);
+        EXPECT_EQ(Item->CalBase, Card.Bar);
+        EXPECT_EQ(Item->LastChannel, Card.LastChannel);
+    }
+    EXPECT_EQ(TCardItem::ForCard(0x6CA9, 0, 0)->Heading(), "PCI-VRX-8V Calibration");
+    EXPECT_FALSE(TCardItem::ForCard(0x6CB2, 0, 0));
+    EXPECT_FALSE(TCardItem::ForCard(0, 0, 0));
 }
 
 TEST(CalRegisters, WaitLastsMoreThanTenMilliseconds)

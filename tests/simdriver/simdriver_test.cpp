@@ -1,18 +1,79 @@
+#include "driver/entrypoints.h"
 #include "driver/tessdrv.h"
 #include "support/simdriverenv.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <functional>
+#include <random>
+
+#define TESS_DECLARE_ENTRY(Name, Result, Params) extern "C" Result Name Params;
+TESS_DRIVER_ENTRY_POINTS(TESS_DECLARE_ENTRY)
+#undef TESS_DECLARE_ENTRY
 
 namespace {
 
+// Where the calibration block starts in a state file: a header of 24 bytes,
+// then the 32-byte base block.
+constexpr int StateCalOffset = 24 + 32;
+
 const QStringList TwoCards = {"# two cards", "0x6C98 0xE800 0xEC00", "", "6CB1 D000 D400  # 16V"};
+
+// A second program that holds a card: runs "w PORT VALUE" and "r PORT".
+class TCardHolder {
+public:
+    TCardHolder()
+    {
+        Process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        Process.start(TESSDRV_POKE, {"serve"});
+    }
+    ~TCardHolder()
+    {
+        Process.closeWriteChannel();
+        Process.waitForFinished(10000);
+    }
+    QString Ask(const QString &Command)
+    {
+        Process.write((Command + "\n").toLocal8Bit());
+        if (!Process.waitForReadyRead(10000))
+            return "no answer";
+        return QString::fromLocal8Bit(Process.readLine()).trimmed();
+    }
+    // Standard error once the holder has ended.
+    QString Messages()
+    {
+        Process.closeWriteChannel();
+        Process.waitForFinished(10000);
+        return QString::fromLocal8Bit(Process.readAllStandardError());
+    }
+
+private:
+    QProcess Process;
+};
+
+// More than the driver's pause between two looks at a state file.
+void PastTheNextLook()
+{
+    QThread::msleep(30);
+}
+
+uint64_t Progress(const QString &File)
+{
+    QFile In(File);
+    uint64_t Count = 0;
+    if (In.open(QIODevice::ReadOnly))
+        In.read(reinterpret_cast<char *>(&Count), sizeof Count);
+    return Count;
+}
 
 QString Poke(const QStringList &Args)
 {
@@ -38,23 +99,81 @@ TEST(SimDriverCards, DemoSetWithoutCardFile)
     EXPECT_EQ(Bar, 0xD400u);
 }
 
+// Each refused line is named with its reason; the cards around it are kept.
 TEST(SimDriverCards, CardFileWithBadLinesSkipsThemByName)
 {
-    SimDriverEnv Env({"0x6C90 0x300 0x320", "nonsense here", "0x6CA0 0xE800", "0x6CA8 0xZZ 0x10",
-                      "0x6C98 0x10000 0xEC00", "0x6C98 0xE800 0x12345678", "0x6CB0 0xD000 0xD400"});
+    const struct {
+        QString Line;
+        const char *Reason; // nullptr: a card
+    } Lines[] = {
+        {"0x6C90 0x300 0x320", nullptr},
+        {"nonsense here", "expected \"DEVICEID BASE BAR3BASE\""},
+        {"0x6CA0 0xE800", "expected \"DEVICEID BASE BAR3BASE\""},
+        {"0x6CA8 0xZZ 0x10", "expected \"DEVICEID BASE BAR3BASE\""},
+        {"0x6C98 0x10000 0xEC00", "base address above 0xFFFF, outside the I/O space"},
+        {"0x6C98 0xE800 0x12345678", "base address above 0xFFFF, outside the I/O space"},
+        {"0x6CB0 0xD000 0xD400", nullptr},
+        {"6CB0 D000 D400  # again", "repeats the card of line 7"},
+        {"0x6C98 0xD01E 0xA000", "its ports overlap those of the card of line 7"},
+        {"0x6C98 0xA000 0x0410", "its ports overlap those of the card of line 1"},
+        {"0x6C98 0xB000 0xB008", "its base block and calibration block overlap"},
+        {"0x6C98 0xC000 0xC400" + QString(2000, ' ') + "#", "line longer than 1024 characters"},
+        {"0x6C98 0xC000 0xC400", nullptr},
+    };
+    QStringList Text;
+    for (const auto &Entry : Lines)
+        Text << Entry.Line;
+    SimDriverEnv Env(Text);
     testing::internal::CaptureStderr();
     const int32_t Count = GetNumCards();
     const std::string Errors = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(Count, 2);
-    for (int Line : {2, 3, 4, 5, 6})
-        EXPECT_NE(Errors.find(Env.CardFile().toStdString() + ":" + std::to_string(Line) + ":"),
-                  std::string::npos)
-            << Errors;
-    EXPECT_EQ(Errors.find(":1:"), std::string::npos);
-    EXPECT_NE(Errors.find(":5: base address above 0xFFFF"), std::string::npos) << Errors;
+    EXPECT_EQ(Count, 3) << Errors;
+    const std::string File = Env.CardFile().toStdString();
+    for (size_t Index = 0; Index < std::size(Lines); ++Index) {
+        const std::string Where = File + ":" + std::to_string(Index + 1) + ": ";
+        if (Lines[Index].Reason)
+            EXPECT_NE(Errors.find(Where + Lines[Index].Reason), std::string::npos) << Where << "\n"
+                                                                                   << Errors;
+        else
+            EXPECT_EQ(Errors.find(Where), std::string::npos) << Where << "\n" << Errors;
+    }
     uint32_t Id = 0, Base = 0;
-    QueryCardInfo(1, &Id, &Base, nullptr, nullptr);
-    EXPECT_EQ(Id, 0x6CB0u);
+    QueryCardInfo(2, &Id, &Base, nullptr, nullptr);
+    EXPECT_EQ(Base, 0xC000u);
+}
+
+TEST(SimDriverCards, CardFileThatIsADirectoryOrHugeIsReportedBriefly)
+{
+    SimDriverEnv Env({});
+    QFile::remove(Env.CardFile());
+    ASSERT_TRUE(QDir().mkpath(Env.CardFile()));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GetNumCards(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "tessdrv: card file " + Env.CardFile().toStdString() + " is a directory; no cards\n");
+
+    // 16 MB on one line, then 25 bad lines: a message each for the first
+    // twenty, one count for the rest, and no line kept in memory whole.
+    const QString Huge = Env.Dir() + "/huge.txt";
+    {
+        QFile Out(Huge);
+        ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
+        const QByteArray Chunk(1 << 20, 'x');
+        for (int Megabyte = 0; Megabyte < 16; ++Megabyte)
+            Out.write(Chunk);
+        for (int Line = 0; Line < 25; ++Line)
+            Out.write("\nbad");
+        Out.write("\n0x6C98 0xE800 0xEC00\n");
+    }
+    ScopedEnv Cards("TESSDRV_CARDS", Huge.toLocal8Bit());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GetNumCards(), 1);
+    const QStringList Errors = QString::fromStdString(testing::internal::GetCapturedStderr())
+                                   .split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(Errors.size(), 21);
+    EXPECT_EQ(Errors.front(),
+              "tessdrv: " + Huge + ":1: line longer than 1024 characters, line skipped");
+    EXPECT_EQ(Errors.back(), "tessdrv: " + Huge + ": 6 further lines skipped");
 }
 
 TEST(SimDriverCards, QueriesForInvalidIndexesTouchNothing)
@@ -78,7 +197,8 @@ TEST(SimDriverCards, MissingCardFileMeansNoCards)
     QFile::remove(Env.CardFile());
     testing::internal::CaptureStderr();
     EXPECT_EQ(GetNumCards(), 0);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot read card file"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot read card file"),
+              std::string::npos);
 }
 
 TEST(SimDriverPorts, PortMapAndFactoryValues)
@@ -113,6 +233,42 @@ TEST(SimDriverPorts, PortMapAndFactoryValues)
     const auto Cal = Env.CalBlock(0x6C98, 0xE800, 0xEC00);
     ASSERT_EQ(Cal.size(), 256u);
     EXPECT_EQ(Cal[0xF3], 6);
+}
+
+// A word or double word reaches a card only when all its bytes lie in one
+// block; one that runs over a block's end is not taken by any card.
+TEST(SimDriverPorts, WideAccessesAreWholeOrNotDecoded)
+{
+    SimDriverEnv Env(TwoCards);
+    OutPortL(0xECFC, 0x44332211);
+    EXPECT_EQ(InPortL(0xECFC), 0x44332211u);
+    EXPECT_EQ(InPort(0xECFE), 0x4433u);
+    // Unaligned inside the block: still every byte.
+    OutPort(0xEC11, 0xBBAA);
+    EXPECT_EQ(InPortB(0xEC11), 0xAAu);
+    EXPECT_EQ(InPortB(0xEC12), 0xBBu);
+
+    const struct {
+        uint32_t Port;
+        int Width;
+        uint32_t Inside; // the block's byte that the access would touch
+    } Crossing[] = {{0xECFF, 2, 0xECFF},
+                    {0xECFD, 4, 0xECFD},
+                    {0xE80F, 2, 0xE80F},
+                    {0xE80E, 4, 0xE80E},
+                    {0xEBFF, 2, 0xEC00}};
+    for (const auto &Case : Crossing) {
+        SCOPED_TRACE(testing::Message() << std::hex << Case.Port << " width " << Case.Width);
+        const uint32_t Before = InPortB(Case.Inside);
+        if (Case.Width == 2) {
+            OutPort(Case.Port, 0x5A5A);
+            EXPECT_EQ(InPort(Case.Port), 0xFFFFu);
+        } else {
+            OutPortL(Case.Port, 0x5A5A5A5A);
+            EXPECT_EQ(InPortL(Case.Port), 0xFFFFFFFFu);
+        }
+        EXPECT_EQ(InPortB(Case.Inside), Before);
+    }
 }
 
 TEST(SimDriverState, RegistersCrossProcessesAndSurviveKill)
@@ -179,8 +335,148 @@ TEST(SimDriverTrace, EveryCallIsOneLine)
     const QRegularExpression Stamp(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} )");
     for (const QString &Line : Lines)
         EXPECT_TRUE(Stamp.match(Line).hasMatch()) << Line.toStdString();
-    EXPECT_EQ(Env.TraceCalls(),
-              QStringList({"GetNumCards() -> 2", "QueryCardInfo(0) -> 1 DeviceID=0x6C98 Base=0xE800",
-                           "QueryBARBase(0, 3) -> 1 BarBase=0xEC00", "OutPort(0xE804, 2048)",
-                           "OutPortB(0xECF0, 5)", "InPortB(0xECF0) -> 5"}));
+    EXPECT_EQ(
+        Env.TraceCalls(),
+        QStringList({"GetNumCards() -> 2", "QueryCardInfo(0) -> 1 DeviceID=0x6C98 Base=0xE800",
+                     "QueryBARBase(0, 3) -> 1 BarBase=0xEC00", "OutPort(0xE804, 2048)",
+                     "OutPortB(0xECF0, 5)", "InPortB(0xECF0) -> 5"}));
+}
+
+// The word a writer of 0x0101 * (k % 256) leaves is one of two whole words.
+TEST(SimDriverState, KilledWordWriterLeavesAWholeWordAndLosesNoWrite)
+{
+    SimDriverEnv Env(TwoCards);
+    const QString ProgressFile = Env.Dir() + "/progress";
+    std::mt19937 Random(11);
+    std::uniform_int_distribution<int> Delay(0, 20000); // microseconds
+    uint64_t Writes = 0;
+    for (int Trial = 0; Trial < 200; ++Trial) {
+        QProcess Writer;
+        Writer.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        Writer.start(TESSDRV_POKE, {"hammer", "0xE804", ProgressFile});
+        ASSERT_TRUE(Writer.waitForReadyRead(10000));
+        QThread::usleep(static_cast<unsigned long>(Delay(Random)));
+        ::kill(static_cast<pid_t>(Writer.processId()), SIGKILL);
+        Writer.waitForFinished(10000);
+        const uint64_t Done = Progress(ProgressFile);
+        const uint32_t Word = InPort(0xE804);
+        const uint32_t Last = 0x0101u * (Done % 256), Next = 0x0101u * ((Done + 1) % 256);
+        ASSERT_TRUE(Word == Last || Word == Next)
+            << "trial " << Trial << ": word " << std::hex << Word << " after " << std::dec << Done
+            << " writes";
+        Writes += Done;
+    }
+    RecordProperty("writes", static_cast<int>(Writes));
+}
+
+TEST(SimDriverState, ReaderNeverSeesATornWord)
+{
+    SimDriverEnv Env(TwoCards);
+    QProcess Writer;
+    Writer.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    Writer.start(TESSDRV_POKE, {"hammer", "0xD41E", Env.Dir() + "/progress"});
+    ASSERT_TRUE(Writer.waitForReadyRead(10000));
+    int Torn = 0, Changes = 0;
+    uint32_t Previous = InPort(0xD41E);
+    for (int Read = 0; Read < 100000; ++Read) {
+        const uint32_t Word = InPort(0xD41E);
+        Torn += (Word & 0xFF) != (Word >> 8);
+        Changes += Word != Previous;
+        Previous = Word;
+    }
+    ::kill(static_cast<pid_t>(Writer.processId()), SIGKILL);
+    Writer.waitForFinished(10000);
+    EXPECT_EQ(Torn, 0);
+    EXPECT_GT(Changes, 1000) << "the writer ran alongside";
+}
+
+// A state file truncated, deleted, renamed over or restored while a second
+// program holds the card: the holder goes on, says once what happened, and
+// what it writes afterwards is what a fresh program reads.
+TEST(SimDriverState, HolderSurvivesChangedStateFileAndKeepsLaterWrites)
+{
+    const struct {
+        const char *Name;
+        std::function<void(const QString &File, const QByteArray &Saved)> Change;
+        const char *Message; // "" for none
+        uint32_t Port; // a register the change decides
+        uint32_t Value;
+    } Cases[] = {
+        {"truncate", [](const QString &File, const QByteArray &) { QFile::resize(File, 0); },
+         "was truncated or overwritten: rewritten with the registers this program held", 0xEC11,
+         0x44},
+        {"delete", [](const QString &File, const QByteArray &) { QFile::remove(File); },
+         "was deleted: the card starts again from its factory values", 0xEC11, 0},
+        {"rename over",
+         [](const QString &File, const QByteArray &Saved) {
+             QByteArray Other = Saved;
+             Other[StateCalOffset + 0x13] = 0x33;
+             QFile Out(File + ".other");
+             ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
+             Out.write(Other);
+             Out.close();
+             ASSERT_EQ(std::rename(QFile::encodeName(Out.fileName()).constData(),
+                                   QFile::encodeName(File).constData()),
+                       0);
+         },
+         "was replaced: using the file now in its place", 0xEC13, 0x33},
+        {"restore in place",
+         [](const QString &File, const QByteArray &Saved) {
+             QFile Out(File);
+             ASSERT_TRUE(Out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             Out.write(Saved);
+         },
+         "", 0xEC11, 0x11},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        SimDriverEnv Env({"0x6C98 0xE800 0xEC00"});
+        const QString File = Env.StateFile(0x6C98, 0xE800, 0xEC00);
+        TCardHolder Holder;
+        ASSERT_EQ(Holder.Ask("w 0xEC11 0x11"), "ok");
+        QFile In(File);
+        ASSERT_TRUE(In.open(QIODevice::ReadOnly));
+        const QByteArray Saved = In.readAll();
+        In.close();
+        ASSERT_EQ(Holder.Ask("w 0xEC11 0x44"), "ok");
+        PastTheNextLook();
+        ASSERT_EQ(Holder.Ask("r 0xEC11"), "68"); // the holder's look: the file is as it was
+
+        Case.Change(File, Saved);
+        PastTheNextLook();
+        ASSERT_EQ(Holder.Ask("w 0xEC12 0x22"), "ok");
+        EXPECT_EQ(Poke({"read", "0xEC12"}), "34");
+        EXPECT_EQ(Poke({"read", QString::number(Case.Port)}), QString::number(Case.Value));
+
+        const QStringList Messages = Holder.Messages().split('\n', Qt::SkipEmptyParts);
+        if (*Case.Message) {
+            ASSERT_EQ(Messages.size(), 1) << Messages.join('\n').toStdString();
+            EXPECT_EQ(Messages[0], "tessdrv: state file " + File + " " + Case.Message);
+        } else {
+            EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
+        }
+    }
+}
+
+TEST(SimDriverState, StaleFilesOfDeadCreatorsAreRemoved)
+{
+    SimDriverEnv Env(TwoCards);
+    ASSERT_TRUE(QDir().mkpath(Env.StateDir()));
+    QProcess Gone;
+    Gone.start("true");
+    ASSERT_TRUE(Gone.waitForStarted());
+    const qint64 DeadPid = Gone.processId();
+    Gone.waitForFinished();
+    const QString Dead = Env.StateDir() + "/6C98-E800-EC00.regs.new." + QString::number(DeadPid);
+    const QString Alive = Env.StateDir() + "/1234-0300-0400.regs.new."
+        + QString::number(QCoreApplication::applicationPid());
+    const QString Other = Env.StateDir() + "/notes.txt";
+    for (const QString &Name : {Dead, Alive, Other}) {
+        QFile Out(Name);
+        ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
+    }
+    GetNumCards();
+    EXPECT_FALSE(QFile::exists(Dead));
+    EXPECT_TRUE(QFile::exists(Alive));
+    EXPECT_TRUE(QFile::exists(Other));
 }
