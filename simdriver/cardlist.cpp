@@ -128,6 +128,10 @@ bool CardList::ParseLine(const std::string &Line, CardInfo &Card, bool &Empty, s
         Reason = "base address above 0xFFFF, outside the I/O space";
         return false;
     }
+    if (BaseBlockOf(Parsed).End > MaxPort + 1 || CalBlockOf(Parsed).End > MaxPort + 1) {
+        Reason = "its ports run past 0xFFFF, outside the I/O space";
+        return false;
+    }
     // A port decoded twice would belong to whichever block is looked at first.
     if (BaseBlockOf(Parsed).Overlaps(CalBlockOf(Parsed))) {
         Reason = "its base block and calibration block overlap";
