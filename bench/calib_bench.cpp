@@ -5,9 +5,9 @@
 #include "calibration/mainfrm.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
+
+#include "privatecard.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,26 +18,9 @@ namespace {
 
 constexpr double FloorMs = 32 * 10.0;
 
-// A private simulated 16-channel card for the life of the benchmark.
-class TPrivateCard {
-public:
-    TPrivateCard()
-    {
-        QFile Cards(Dir.filePath("cards.txt"));
-        if (Cards.open(QIODevice::WriteOnly | QIODevice::Text))
-            Cards.write("0x6CB0 0xD000 0xD400\n");
-        qputenv("TESSDRV_CARDS", Cards.fileName().toLocal8Bit());
-        qputenv("TESSDRV_STATE_DIR", Dir.filePath("state").toLocal8Bit());
-        qunsetenv("TESSDRV_TRACE");
-    }
-
-private:
-    QTemporaryDir Dir;
-};
-
 void ZeroToFullScale16(benchmark::State &State)
 {
-    TPrivateCard Card;
+    const TPrivateCard Card("0x6CB0 0xD000 0xD400"); // 16 channels
     TMainFrm Frm;
     Frm.RangesButton->click();  // every range set: ready
     double TotalMs = 0;
