@@ -18,6 +18,8 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 const QString FormFont = QStringLiteral("MS Sans Serif");
@@ -150,7 +152,9 @@ void TMainFrm::FormCreate()
     FState.LastChannel = -1;
     FState.CardFound = false;
 
-    const int32_t Count = GetNumCards();
+    // A driver is outside our control: a count beyond any real machine
+    // would freeze the program, so only the first cards are asked for.
+    const int32_t Count = std::min<int32_t>(GetNumCards(), MaxListedCards);
     for (int32_t CardNum = 0; CardNum < Count; ++CardNum) {
         // A failed query leaves the variables at 0, a device ID of no model.
         uint32_t DeviceID = 0, Base = 0, Bar = 0;

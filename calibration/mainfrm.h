@@ -24,6 +24,8 @@ class TMainFrm : public QWidget {
 
 public:
     static constexpr int NumChannels = TCalRegisters::NumChannels;
+    // Card indexes asked of the driver at most, whatever count it reports.
+    static constexpr int32_t MaxListedCards = 256;
 
     // Builds the stored window and runs FormCreate, which lists the cards and
     // selects the first one.

@@ -4,6 +4,7 @@
 // driver.
 
 #include "calibfixture.h"
+#include "support/scopedenv.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -94,6 +95,20 @@ TEST_F(CalibWideCards, ListsThemAsReportedAndUsesTheirWholeAddresses)
     Accessed = Ports();
     EXPECT_TRUE(Has(Accessed, 0x12345678u + 2 * 3));
     EXPECT_FALSE(Has(Accessed, 0x5678u));
+}
+
+TEST_F(CalibWideCards, AHugeCardCountIsListedUpToTheCap)
+{
+    using TCardQueries = size_t (*)();
+    const auto CardQueries = reinterpret_cast<TCardQueries>(
+        dlsym(RTLD_DEFAULT, "StandInCardQueries"));
+    ASSERT_NE(CardQueries, nullptr);
+    const size_t Before = CardQueries();
+    const ScopedEnv Count("STANDIN_NUM_CARDS", QByteArray("2147483647"));
+    Start({});
+    EXPECT_EQ(Frm->AddressList->count(), 3) << "the cards the driver describes, in order";
+    EXPECT_EQ(Frm->AddressList->itemText(2), "BASE: 0300:ABCDE:6");
+    EXPECT_EQ(CardQueries() - Before, size_t{TMainFrm::MaxListedCards});
 }
 
 } // namespace

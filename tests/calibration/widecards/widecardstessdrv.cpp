@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -20,10 +21,7 @@
 
 #pragma GCC diagnostic ignored "-Wunused-parameter"
 #define TESS_STUB(Name, Result, Params)                                                            \
-    extern "C" __attribute__((visibility("default"))) Result Name Params                           \
-    {                                                                                              \
-        return Result();                                                                           \
-    }
+    extern "C" __attribute__((visibility("default"))) Result Name Params { return Result(); }
 TESS_DRIVER_ENTRY_POINTS(TESS_STUB)
 #undef TESS_STUB
 
@@ -64,10 +62,9 @@ std::vector<uint32_t> &Accessed()
     return Ports;
 }
 
-bool Valid(int32_t CardNum)
-{
-    return CardNum >= 0 && CardNum < NumCards;
-}
+size_t CardQueries = 0;
+
+bool Valid(int32_t CardNum) { return CardNum >= 0 && CardNum < NumCards; }
 
 } // namespace
 
@@ -77,14 +74,19 @@ STANDIN_EXPORT size_t StandInPorts(const uint32_t **Ports)
     return Accessed().size();
 }
 
+// STANDIN_NUM_CARDS overrides the count reported, as a faulty driver might.
 STANDIN_EXPORT int32_t GetNumCards()
 {
-    return NumCards;
+    const char *Reported = std::getenv("STANDIN_NUM_CARDS");
+    return Reported ? static_cast<int32_t>(std::strtol(Reported, nullptr, 10)) : NumCards;
 }
+
+STANDIN_EXPORT size_t StandInCardQueries() { return CardQueries; }
 
 STANDIN_EXPORT int32_t QueryCardInfo(int32_t CardNum, uint32_t *DeviceID, uint32_t *Base, void *,
                                      void *)
 {
+    ++CardQueries;
     if (!Valid(CardNum))
         return 0;
     *DeviceID = Cards[CardNum].DeviceID;
@@ -112,10 +114,7 @@ STANDIN_EXPORT void OutPortB(uint32_t Port, uint32_t Value)
     Memory()[Port] = static_cast<uint8_t>(Value);
 }
 
-STANDIN_EXPORT uint32_t InPort(uint32_t Port)
-{
-    return InPortB(Port) | InPortB(Port + 1) << 8;
-}
+STANDIN_EXPORT uint32_t InPort(uint32_t Port) { return InPortB(Port) | InPortB(Port + 1) << 8; }
 
 STANDIN_EXPORT void OutPort(uint32_t Port, uint32_t Value)
 {
