@@ -25,7 +25,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QTextEdit>
 
@@ -114,6 +113,26 @@ void TSetupSupporter::SetOnBeginCalib(TNotifyEvent Value)
     UpdateTimer();
 }
 
+THelpForm *TSetupSupporter::HelpForm() const
+{
+    return FHelpForm;
+}
+
+TTechForm *TSetupSupporter::TechForm() const
+{
+    return FTechForm;
+}
+
+TPCIForm *TSetupSupporter::PCIForm() const
+{
+    return FPCIForm;
+}
+
+QLabel *TSetupSupporter::HeaderLabel() const
+{
+    return FHeaderLabel;
+}
+
 QString TSetupSupporter::FamilyName() const
 {
     return FUseCardNameB ? FCardNameB : FCardNameA;
@@ -200,6 +219,8 @@ void TSetupSupporter::CreateHelpForm(QWidget *Main)
     QString Problem;
     if (!platform::TRtfReader::Load(HelpText(), Form->HelpRich->document(), &Problem))
         qWarning("The help text is not well-formed RTF: %s", qPrintable(Problem));
+    // The text is read from its beginning.
+    Form->HelpRich->moveCursor(QTextCursor::Start);
 
     Form->StartButton = new QPushButton(QStringLiteral("Start"), Form);
     Form->StartButton->setObjectName(QStringLiteral("StartButton"));
@@ -212,9 +233,9 @@ void TSetupSupporter::CreateHelpForm(QWidget *Main)
     connect(Form->StartButton, &QPushButton::clicked, Form,
             [Form] { Form->StartButtonClick(Form->StartButton); });
 
-    Form->resize(Form->HelpRich->width(), Form->height());
+    Form->SetClientSize(Form->HelpRich->width(), Form->height());
     Form->FitToControls();
-    Form->resize(Form->width(), Form->height() + 8);
+    Form->SetClientSize(Form->width(), Form->height() + 8);
 
     Form->Anchor(Form->HelpRich, akLeft | akTop | akRight | akBottom);
     Form->StartButton->move((Form->width() - Form->StartButton->width()) / 2,
@@ -224,8 +245,8 @@ void TSetupSupporter::CreateHelpForm(QWidget *Main)
     const QSize Screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size()
                                                           : QSize(800, 600);
     const double F = ScaleFactor(Screen.width(), Screen.height());
-    Form->resize(static_cast<int>(platform::Round(Form->width() * F)), Form->height());
-    Form->resize(Form->width(), static_cast<int>(platform::Round(Form->height() * F)));
+    Form->SetClientSize(static_cast<int>(platform::Round(Form->width() * F)), Form->height());
+    Form->SetClientSize(Form->width(), static_cast<int>(platform::Round(Form->height() * F)));
 }
 
 void TSetupSupporter::CreateTechForm(QWidget *Main)
@@ -420,19 +441,15 @@ void TSetupSupporter::CloseButtonClick(QObject *Sender)
         Control->parentWidget()->hide();
 }
 
-// The hidden window's procedure. A tick that arrives while an earlier one is
-// still running (a message box of the pass runs its own event loop) is
-// dropped, so passes and their boxes never pile up.
+// The hidden window's procedure. Qt does not deliver a timer again while its
+// previous tick still runs (an exception's message box runs an event loop of
+// its own), so passes and their boxes never pile up.
 void TSetupSupporter::WndProc(platform::TMessageEvent &Message)
 {
     if (Message.Msg != platform::WM_TIMER) {
         platform::TTimerWindow::DefWindowProc(Message);
         return;
     }
-    if (FInTick)
-        return;
-    FInTick = true;
-    const auto Leave = qScopeGuard([this] { FInTick = false; });
     try {
         TimerTick();
     } catch (...) {

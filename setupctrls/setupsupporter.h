@@ -107,10 +107,10 @@ public:
 
     // The windows, once built; nullptr before. PCIForm stays nullptr when
     // OnGetCardString is unassigned.
-    THelpForm *HelpForm() const { return FHelpForm; }
-    TTechForm *TechForm() const { return FTechForm; }
-    TPCIForm *PCIForm() const { return FPCIForm; }
-    QLabel *HeaderLabel() const { return FHeaderLabel; }
+    THelpForm *HelpForm() const;
+    TTechForm *TechForm() const;
+    TPCIForm *PCIForm() const;
+    QLabel *HeaderLabel() const;
 
     // The application's idle handler: unhooks itself, so that it runs once,
     // and builds the windows.
@@ -195,5 +195,4 @@ private:
     QPointer<TTechForm> FTechForm;
     std::vector<TCalibDisplay> FCalibDisplays;
     bool FBuilt = false;
-    bool FInTick = false;
 };

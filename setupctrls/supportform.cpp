@@ -2,9 +2,9 @@
 
 #include "platform/fonts.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QShortcut>
 
 TSupportForm::TSupportForm(QWidget *Owner) : QWidget(Owner, Qt::Window | Qt::WindowStaysOnTopHint)
 {
@@ -12,19 +12,44 @@ TSupportForm::TSupportForm(QWidget *Owner) : QWidget(Owner, Qt::Window | Qt::Win
     setAttribute(Qt::WA_QuitOnClose, false);
     setFont(OldFont(QStringLiteral("MS Sans Serif"), -11));
     resize(320, 240);
-
-    for (const QKeySequence &Key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}) {
-        connect(new QShortcut(Key, this), &QShortcut::activated, this,
-                [this] { PressButton(FDefaultButton); });
-    }
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
-            [this] { PressButton(FCancelButton); });
 }
 
-void TSupportForm::PressButton(QPushButton *Button)
+// As a dialog does: keys that no control took press the default or the
+// cancel button.
+void TSupportForm::keyPressEvent(QKeyEvent *Event)
 {
-    if (Button && Button->isVisible() && Button->isEnabled())
-        Button->click();
+    if (Event->modifiers() & ~Qt::KeypadModifier) {
+        QWidget::keyPressEvent(Event);
+        return;
+    }
+    switch (Event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (PressButton(FDefaultButton))
+            return;
+        break;
+    case Qt::Key_Escape:
+        if (PressButton(FCancelButton))
+            return;
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(Event);
+}
+
+bool TSupportForm::PressButton(QPushButton *Button)
+{
+    if (!Button || !Button->isVisible() || !Button->isEnabled())
+        return false;
+    Button->click();
+    return true;
+}
+
+void TSupportForm::SetClientSize(int Width, int Height)
+{
+    resize(Width, Height);
+    Realign();
 }
 
 void TSupportForm::FitToControls()
@@ -36,7 +61,7 @@ void TSupportForm::FitToControls()
     }
     if (Extent.isEmpty())
         return;
-    resize(Extent.right() + 1 + Extent.left(), Extent.bottom() + 1 + Extent.top());
+    SetClientSize(Extent.right() + 1 + Extent.left(), Extent.bottom() + 1 + Extent.top());
 }
 
 void TSupportForm::Anchor(QWidget *Child, TAnchors Anchors)
@@ -60,15 +85,16 @@ void TSupportForm::AlignTop(QWidget *Child)
 void TSupportForm::resizeEvent(QResizeEvent *Event)
 {
     QWidget::resizeEvent(Event);
+    Realign();
+}
+
+void TSupportForm::Realign()
+{
     for (const QPointer<QWidget> &Child : FTopAligned) {
         if (Child)
             Child->setGeometry(0, 0, width(), Child->height());
     }
-    PlaceAnchored();
-}
 
-void TSupportForm::PlaceAnchored()
-{
     // Start and Length of one axis of a child, for a window grown from Old to New.
     const auto Axis = [](int &Start, int &Length, int Old, int New, bool Near, bool Far) {
         if (Near && Far) {

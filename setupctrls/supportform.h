@@ -37,6 +37,11 @@ public:
     void SetDefaultButton(QPushButton *Button) { FDefaultButton = Button; }
     void SetCancelButton(QPushButton *Button) { FCancelButton = Button; }
 
+    // Resizes the client area and places the aligned and anchored controls
+    // at once, shown or not (Qt delivers a hidden window's resize only when
+    // it is shown).
+    void SetClientSize(int Width, int Height);
+
     // Sizes the client area once to the extent of the controls, with the
     // margin they keep at the left and top repeated at the right and bottom.
     void FitToControls();
@@ -50,12 +55,13 @@ public:
     void AlignTop(QWidget *Child);
 
 protected:
+    void keyPressEvent(QKeyEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
     void showEvent(QShowEvent *Event) override;
 
 private:
-    void PressButton(QPushButton *Button);
-    void PlaceAnchored();
+    static bool PressButton(QPushButton *Button);
+    void Realign();
 
     struct TAnchoredChild {
         QPointer<QWidget> Child;
