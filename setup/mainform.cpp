@@ -37,7 +37,8 @@ const char *const RangeLines[] = {
 };
 
 // Support hours and a telephone number from the range kept for fiction.
-const char CallHow[] = "Monday through Friday, 8:00 a.m. to 5:00 p.m. Pacific Time, at (619) 555-0142";
+const char CallHow[]
+    = "Monday through Friday, 8:00 a.m. to 5:00 p.m. Pacific Time, at (619) 555-0142";
 
 const char ModeLine[] = "The PCI-VRX-X varies either voltage or current of each channel, "
                         "depending on this jumper's setting.";
