@@ -515,7 +515,7 @@ void TSetupSupporter::SetDisplayButtons(const QString &Caption, const TNotifyEve
 
 void TSetupSupporter::SetChannelLine(uint8_t Channel, const QString &S)
 {
-    const QString Line = QStringLiteral("Channel %1\t%2").arg(Channel).arg(S);
+    const QString Line = QStringLiteral("Channel %1\t%2").arg(int(Channel)).arg(S);
     for (const TCalibDisplay &Display : FCalibDisplays) {
         QComboBox *Combo = Display.ChannelCombo ? Display.ChannelCombo() : nullptr;
         if (Combo && Channel < Combo->count())
