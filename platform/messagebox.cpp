@@ -76,6 +76,9 @@ int ShowQMessageBox(QWidget *Parent, const QString &Text, const QString &Caption
     const QMessageBox::StandardButton Escape = EscapeFor(Buttons);
     if (Escape != QMessageBox::NoButton)
         Box.setEscapeButton(Escape);
+    // Above the program's stay-on-top windows too.
+    if (Flags & MB_TOPMOST)
+        Box.setWindowFlag(Qt::WindowStaysOnTopHint);
     Box.exec();
     const auto Chosen = Box.standardButton(Box.clickedButton());
     for (const TButtonChoice &Choice : Buttons)

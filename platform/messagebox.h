@@ -42,6 +42,11 @@ constexpr unsigned MB_DEFBUTTON2 = 0x100;
 constexpr unsigned MB_DEFBUTTON3 = 0x200;
 constexpr unsigned MB_DEFMASK = 0xF00;
 
+// Bring the box to the front (every box is activated when it opens) and keep
+// it above other windows, stay-on-top windows included.
+constexpr unsigned MB_SETFOREGROUND = 0x00010000;
+constexpr unsigned MB_TOPMOST = 0x00040000;
+
 // Results: the button the user chose.
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;

@@ -8,6 +8,14 @@ const TMainFormVariant &LarkfieldForm()
         232,
         QStringLiteral("0v to 5.0v unipolar (4-20mA)"),
         LarkfieldHighlights(),
+        QStringLiteral("PCI-VRX-8/16"),
+        QStringLiteral("PCI-KTM-8/16"),
+        {
+            {0x6CA8, "PCI-VRX-8"},
+            {0x6CA9, "PCI-VRX-8V"},
+            {0x6CB0, "PCI-VRX-16"},
+            {0x6CB1, "PCI-VRX-16V"},
+        },
     };
     return Form;
 }

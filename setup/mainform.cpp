@@ -3,13 +3,21 @@
 #include "setupctrls/boardhighlight.h"
 #include "setupctrls/boardimage.h"
 #include "setupctrls/dipswitch.h"
+#include "setupctrls/helpform.h"
+#include "setupctrls/pciform.h"
 #include "setupctrls/radiopanel.h"
+#include "setupctrls/setupsupporter.h"
+#include "setupctrls/techform.h"
 #include "setupctrls/threejumper.h"
 
+#include "driver/tessdrv.h"
+
+#include "platform/application.h"
 #include "platform/colors.h"
 #include "platform/fonts.h"
 #include "platform/jpegimage.h"
 #include "platform/messagebox.h"
+#include "platform/sysutils.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -27,6 +35,10 @@ const char *const RangeLines[] = {
     "For each channel, select the desired voltage range from the drop-down box. Then configure "
     "that channel's range switch like the one on the right.",
 };
+
+// Support hours and a telephone number from the range kept for fiction.
+const char CallHow[]
+    = "Monday through Friday, 8:00 a.m. to 5:00 p.m. Pacific Time, at (619) 555-0142";
 
 const char ModeLine[] = "The PCI-VRX-X varies either voltage or current of each channel, "
                         "depending on this jumper's setting.";
@@ -126,12 +138,15 @@ void TMainForm::SetupUi(const TMainFormVariant &Variant)
     SetupRangePanel(Client, Variant);
     SetupModePanel(Client);
     SetupMainMenu();
+    SetupSupporter(Variant);
     LinkComponents(Variant);
     ConnectHandlers();
 
     // Labels size themselves once their fonts are settled.
     for (QLabel *Label : {Label21, Label1, Label2, Label3, Label13, Label14})
         AutoSizeLabel(Label);
+
+    FormCreate(this);
 }
 
 void TMainForm::SetupBoardImage(QWidget *Client, const TMainFormVariant &Variant)
@@ -176,6 +191,13 @@ void TMainForm::ConnectHandlers()
     RangePanel->OnEnter = [this](QObject *Sender) { RangePanelEnter(Sender); };
     ModePanel->OnEnter = [this](QObject *Sender) { ModePanelEnter(Sender); };
     ModeJumper->OnClick = [this](QObject *Sender) { ModeJumperClick(Sender); };
+    connect(Howtousethisprogram1, &QAction::triggered, this,
+            [this] { Howtousethisprogram1Click(Howtousethisprogram1); });
+    connect(TechnicalSupport1, &QAction::triggered, this,
+            [this] { TechnicalSupport1Click(TechnicalSupport1); });
+    SetSup->OnGetCardString = [this](QObject *Sender, int CardIndex) {
+        return SetSupGetCardString(Sender, CardIndex);
+    };
 }
 
 TBoardHighlight *TMainForm::Highlight(const QString &Name) const
@@ -247,6 +269,69 @@ void TMainForm::SetupMainMenu()
     Howtousethisprogram1->setObjectName(QStringLiteral("Howtousethisprogram1"));
     TechnicalSupport1 = Help1->addAction(QStringLiteral("&Technical Support"));
     TechnicalSupport1->setObjectName(QStringLiteral("TechnicalSupport1"));
+}
+
+void TMainForm::SetupSupporter(const TMainFormVariant &Variant)
+{
+    SetSup = new TSetupSupporter(this);
+    SetSup->setObjectName(QStringLiteral("SetSup"));
+    SetSup->SetCompanyName(QStringLiteral("NORVEX"));
+    SetSup->SetCardNameA(Variant.CardNameA);
+    SetSup->SetCardNameB(Variant.CardNameB);
+    SetSup->SetCallHow(QString::fromLatin1(CallHow));
+    SetSup->SetMultiPort(true);
+    SetSup->SetChangeButtons(true);
+    FModels = Variant.Models;
+}
+
+void TMainForm::FormCreate(QObject *)
+{
+    // Bound to the supporter: the hook goes when the supporter does.
+    platform::Application()->SetOnIdle(
+        [Sup = SetSup](platform::TApplication *Sender, bool &Done) { Sup->AppIdle(Sender, Done); },
+        SetSup);
+}
+
+void TMainForm::Howtousethisprogram1Click(QObject *)
+{
+    if (QWidget *Help = SetSup->HelpForm())
+        Help->setVisible(true);
+}
+
+void TMainForm::TechnicalSupport1Click(QObject *)
+{
+    if (QWidget *Tech = SetSup->TechForm())
+        Tech->setVisible(true);
+}
+
+void TMainForm::Closehelpdialog1Click(QObject *)
+{
+    if (QWidget *Help = SetSup->HelpForm())
+        Help->setVisible(false);
+}
+
+void TMainForm::DisplayClick(QObject *)
+{
+    if (QWidget *Cards = SetSup->PCIForm())
+        Cards->setVisible(true);
+}
+
+QString TMainForm::SetSupGetCardString(QObject *, int CardIndex)
+{
+    uint32_t DeviceID = 0;
+    uint32_t Base = 0;
+    uint32_t CalBase = 0;
+    if (QueryCardInfo(CardIndex, &DeviceID, &Base, nullptr, nullptr) == 0)
+        return {};
+    if (QueryBARBase(CardIndex, 3, &CalBase) == 0)
+        return {};
+    for (const TCardModel &Model : FModels) {
+        if (Model.DeviceID == DeviceID)
+            return QString::fromLatin1(Model.Name) + QStringLiteral("\r\nD/A Base Address: ")
+                + platform::IntToHex(Base, 4) + QStringLiteral("\r\nCalibration Base Address: ")
+                + platform::IntToHex(CalBase, 4);
+    }
+    return {};
 }
 
 void TMainForm::Exit2Click(QObject *)

@@ -19,6 +19,7 @@ class TBoardHighlight;
 class TBoardImage;
 class TDipSwitch;
 class TRadioPanel;
+class TSetupSupporter;
 class TThreeJumper;
 
 class TMainForm : public QMainWindow {
@@ -50,6 +51,7 @@ public:
     QMenu *Help1 = nullptr;
     QAction *Howtousethisprogram1 = nullptr;
     QAction *TechnicalSupport1 = nullptr;
+    TSetupSupporter *SetSup = nullptr;
 
     // "&Exit": closing the main window ends the program.
     void Exit2Click(QObject *Sender);
@@ -61,6 +63,20 @@ public:
     void ModePanelEnter(QObject *Sender);
     void ModeJumperClick(QObject *Sender);
 
+    // OnCreate: the supporter builds its windows at the first idle moment.
+    void FormCreate(QObject *Sender);
+    // The Help menu and two handlers no menu item is wired to: show or hide
+    // the supporter's windows, once they exist.
+    void Howtousethisprogram1Click(QObject *Sender);
+    void TechnicalSupport1Click(QObject *Sender);
+    void Closehelpdialog1Click(QObject *Sender);
+    void DisplayClick(QObject *Sender);
+
+    // The description of card CardIndex for the supporter's card list: model
+    // name, D/A base address and calibration base address, one a line; empty
+    // when the driver cannot tell or the card is none of this program's models.
+    QString SetSupGetCardString(QObject *Sender, int CardIndex);
+
     // The highlight of that name, or nullptr.
     TBoardHighlight *Highlight(const QString &Name) const;
 
@@ -70,6 +86,10 @@ private:
     void SetupRangePanel(QWidget *Client, const TMainFormVariant &Variant);
     void SetupModePanel(QWidget *Client);
     void SetupMainMenu();
+    void SetupSupporter(const TMainFormVariant &Variant);
     void LinkComponents(const TMainFormVariant &Variant);
     void ConnectHandlers();
+
+    // The program's own models; other cards are not listed.
+    std::vector<TCardModel> FModels;
 };

@@ -6,7 +6,14 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <vector>
+
+// A board model that the program knows, by its PCI device ID.
+struct TCardModel {
+    uint32_t DeviceID;
+    const char *Name;
+};
 
 struct TMainFormVariant {
     // The board picture, a progressive JPEG built into the program; it is
@@ -18,6 +25,11 @@ struct TMainFormVariant {
     QString RangeItem1;
     // The highlights on the board image, in creation order.
     std::vector<THighlightLayout> Highlights;
+    // The setup supporter's board-family names.
+    QString CardNameA;
+    QString CardNameB;
+    // The models the program lists among the installed cards.
+    std::vector<TCardModel> Models;
 };
 
 // The 2/4/6-channel boards.

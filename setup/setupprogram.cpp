@@ -2,6 +2,7 @@
 
 #include "setup/mainform.h"
 
+#include "platform/application.h"
 #include "platform/fonts.h"
 
 #include <QApplication>
@@ -56,6 +57,8 @@ int RunSetupProgram(int argc, char **argv, const TMainFormVariant &Variant)
     RegisterFontSubstitutions();
 
     TMainForm MainForm(Variant);
+    // The first window created is the main window: it owns the others.
+    platform::Application()->SetMainForm(&MainForm);
 
     ShowMaximized(MainForm);
     return Application.exec();

@@ -1,0 +1,3 @@
+#include "setupctrls/pciform.h"
+
+TPCIForm::TPCIForm(QWidget *Owner) : TSupportForm(Owner) { }

@@ -1,0 +1,3 @@
+#include "setupctrls/techform.h"
+
+TTechForm::TTechForm(QWidget *Owner) : TSupportForm(Owner) { }
