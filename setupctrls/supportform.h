@@ -11,11 +11,10 @@
 #include "setupctrls/anchors.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 #include <vector>
-
-class QPushButton;
 
 class TSupportForm : public QWidget {
     Q_OBJECT

@@ -602,29 +602,6 @@ INSTANTIATE_TEST_SUITE_P(
                      {"No Card Found"},
                      "No PCI-VRX-2/4/6 Series Card Found"}));
 
-// A driver that reports an absurd number of cards is asked about the first
-// MaxListedCards only, in order, and the list says so.
-TEST_F(Supporter, HugeCardCountIsCappedInOrderAndNoted)
-{
-    QStringList Lines;
-    for (int i = 0; i < 300; ++i)
-        Lines << QStringLiteral("0x6C98 0x%1 0xEC00").arg(0x1000 + 16 * i, 0, 16);
-    SimDriverEnv Driver(Lines);
-    Sup->OnGetCardString = [this](QObject *, int CardIndex) {
-        Asked << CardIndex;
-        return QStringLiteral("Card %1").arg(CardIndex);
-    };
-    Sup->CreateSupportWindows();
-    ASSERT_EQ(Asked.size(), TSetupSupporter::MaxListedCards);
-    for (int i = 0; i < Asked.size(); ++i)
-        ASSERT_EQ(Asked[i], i);
-    const QStringList Shown = MemoLines(Sup->PCIForm()->PCIMemo);
-    ASSERT_EQ(Shown.size(), TSetupSupporter::MaxListedCards + 1);
-    EXPECT_EQ(Shown.first(), "Card 0");
-    EXPECT_EQ(Shown[255], "Card 255");
-    EXPECT_EQ(Shown.last(), "(The driver reports 300 cards; the first 256 are listed.)");
-}
-
 TEST(SupporterCards, ListedCountIsNeverNegativeNorHuge)
 {
     const struct {

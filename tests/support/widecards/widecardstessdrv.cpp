@@ -94,9 +94,10 @@ STANDIN_EXPORT int32_t QueryCardInfo(int32_t CardNum, uint32_t *DeviceID, uint32
     return 1;
 }
 
+// STANDIN_BAR_FAILS set: every QueryBARBase fails.
 STANDIN_EXPORT int32_t QueryBARBase(int32_t CardNum, int32_t Bar, uint32_t *BarBase)
 {
-    if (!Valid(CardNum) || Bar != 3)
+    if (!Valid(CardNum) || Bar != 3 || std::getenv("STANDIN_BAR_FAILS"))
         return 0;
     *BarBase = Cards[CardNum].Bar;
     return 1;
