@@ -22,7 +22,7 @@ void ZeroToFullScale16(benchmark::State &State)
 {
     const TPrivateCard Card("0x6CB0 0xD000 0xD400"); // 16 channels
     TMainFrm Frm;
-    Frm.RangesButton->click();  // every range set: ready
+    Frm.RangesButton->click(); // every range set: ready
     double TotalMs = 0;
     for (auto _ : State) {
         State.PauseTiming();
@@ -30,7 +30,9 @@ void ZeroToFullScale16(benchmark::State &State)
         State.ResumeTiming();
         const auto Start = std::chrono::steady_clock::now();
         Frm.FSVButton->click();
-        TotalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
+        TotalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now()
+                                                             - Start)
+                       .count();
     }
     const double MeanMs = TotalMs / static_cast<double>(State.iterations());
     State.counters["floor_ms"] = FloorMs;

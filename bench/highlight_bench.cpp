@@ -23,11 +23,12 @@ void BuildLooks(const TBoardImage &Image, const TBoardHighlight &Highlight)
 {
     const QImage Under = Image.PictureUnder(Highlight.geometry());
     TBitmap Looks[3];
-    const float Weights[] = {Highlight.NormalWeight(), Highlight.HotWeight(), Highlight.LitWeight()};
+    const float Weights[] = {Highlight.NormalWeight(), Highlight.HotWeight(),
+                             Highlight.LitWeight()};
     for (int i = 0; i < 3; ++i) {
         Looks[i].Assign(Under);
-        BlendRing(Looks[i], Highlight.width() - 1, Highlight.height() - 1, Weights[i], Highlight.Tint(),
-                  i == 1);
+        BlendRing(Looks[i], Highlight.width() - 1, Highlight.height() - 1, Weights[i],
+                  Highlight.Tint(), i == 1);
     }
     benchmark::DoNotOptimize(Looks[0].ScanLine(0));
 }

@@ -8,7 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 #define TESS_DECLARE_ENTRY(Name, Result, Params) extern "C" Result Name Params;
 TESS_DRIVER_ENTRY_POINTS(TESS_DECLARE_ENTRY)
 #undef TESS_DECLARE_ENTRY

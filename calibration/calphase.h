@@ -4,8 +4,8 @@
 #include <cstdint>
 
 enum TCalPhase : uint8_t {
-    cpRanges,     // the user chooses each channel's range
-    cpReady,      // every shown channel has its range set
-    cpZero,       // outputs driven at the zero codes
-    cpFullScale,  // outputs driven at the full-scale codes
+    cpRanges,    // the user chooses each channel's range
+    cpReady,     // every shown channel has its range set
+    cpZero,      // outputs driven at the zero codes
+    cpFullScale, // outputs driven at the full-scale codes
 };

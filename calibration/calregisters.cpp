@@ -15,7 +15,8 @@ void TCalRegisters::Wait()
     using Clock = std::chrono::steady_clock;
     constexpr auto Minimum = std::chrono::milliseconds(10);
     const Clock::time_point Start = Clock::now();
-    for (Clock::duration Elapsed = Clock::now() - Start; Elapsed <= Minimum; Elapsed = Clock::now() - Start)
+    for (Clock::duration Elapsed = Clock::now() - Start; Elapsed <= Minimum;
+         Elapsed = Clock::now() - Start)
         std::this_thread::sleep_for(Minimum - Elapsed + std::chrono::microseconds(1));
 }
 

@@ -49,7 +49,4 @@ QString TCardItem::Text() const
         + Suffix;
 }
 
-QString TCardItem::Heading() const
-{
-    return "PCI-VRX-" + Suffix + " Calibration";
-}
+QString TCardItem::Heading() const { return "PCI-VRX-" + Suffix + " Calibration"; }

@@ -14,7 +14,7 @@
 struct TCardItem {
     uint32_t CardBase = 0; // as the driver reports them
     uint32_t CalBase = 0;
-    QString Suffix; // "4", "8V", "16V"
+    QString Suffix;       // "4", "8V", "16V"
     int LastChannel = -1; // channel count minus one
 
     // The entry of a card with a supported PCI device ID; none otherwise.

@@ -1,10 +1,10 @@
 #include "mainfrm.h"
 
 #include "calibration/carditem.h"
-#include "platform/image.h"
 #include "calibration/rangeswitches.h"
 #include "driver/tessdrv.h"
 #include "platform/fonts.h"
+#include "platform/image.h"
 #include "platform/messagebox.h"
 
 #include <QComboBox>
@@ -65,8 +65,8 @@ void TMainFrm::SetupUi()
     setObjectName("MainFrm");
     setWindowTitle("PCI-VRX-16 Calibration Program");
     // A dialog border: fixed size, no minimise or maximise.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(OldFont(FormFont, -11));
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
@@ -187,9 +187,10 @@ void TMainFrm::AddressListChange()
     if (!FState.CardFound) {
         // At start the window is not on screen yet: the box then centres on
         // the screen rather than over the window's unplaced frame.
-        platform::MessageBox(isVisible() ? this : nullptr,
-                             "This program requires that the PCI-VRX-X be installed.  It was not found.",
-                             "Error: Card Not Found", platform::MB_OK);
+        platform::MessageBox(
+            isVisible() ? this : nullptr,
+            "This program requires that the PCI-VRX-X be installed.  It was not found.",
+            "Error: Card Not Found", platform::MB_OK);
         return;
     }
     if (FState.FirstSelection) {
@@ -225,15 +226,9 @@ void TMainFrm::AddMemoLine(const QString &Line)
     Memo1->ensureCursorVisible();
 }
 
-void TMainFrm::ExitButtonClick()
-{
-    close();
-}
+void TMainFrm::ExitButtonClick() { close(); }
 
-void TMainFrm::SetClientHeight(int Height)
-{
-    setFixedSize(ClientWidth, Height);
-}
+void TMainFrm::SetClientHeight(int Height) { setFixedSize(ClientWidth, Height); }
 
 // Panel3 is aligned to the bottom of the window.
 void TMainFrm::resizeEvent(QResizeEvent *Event)

@@ -3,9 +3,9 @@
 
 #include "mainfrm.h"
 
-#include "platform/image.h"
 #include "calibration/rangeswitches.h"
 #include "platform/fonts.h"
+#include "platform/image.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -19,10 +19,7 @@ constexpr int MaxZeroCode = 255;
 constexpr int MinFullScaleCode = 3840;
 constexpr int MaxFullScaleCode = 4095;
 
-int Tag(const QObject *Control)
-{
-    return Control->property("Tag").toInt();
-}
+int Tag(const QObject *Control) { return Control->property("Tag").toInt(); }
 
 template <typename T> T *Placed(T *Control, const QString &Name, int Channel, QRect Geometry)
 {
@@ -46,11 +43,12 @@ void TMainFrm::CreateChannelRow(int Channel)
     const int X0 = 152 * (Channel % 4);
     const int Y0 = 40 * (Channel / 4);
 
-    ChanImages[Channel] = Placed(new TImage(this), "ChanImage", Channel, {X0 + 130, Y0 + 142, 32, 30});
+    ChanImages[Channel] = Placed(new TImage(this), "ChanImage", Channel,
+                                 {X0 + 130, Y0 + 142, 32, 30});
     DrawRangeSwitches(ChanImages[Channel], 0);
 
-    ChanLabels[Channel] = Placed(new QLabel("Ch. " + QString::number(Channel), this), "ChanLabel", Channel,
-                                 {X0 + 19, Y0 + 134, 25, 13});
+    ChanLabels[Channel] = Placed(new QLabel("Ch. " + QString::number(Channel), this), "ChanLabel",
+                                 Channel, {X0 + 19, Y0 + 134, 25, 13});
     ChanLabels[Channel]->adjustSize();
 
     // Select-only: typed text could not name a range.
@@ -68,11 +66,13 @@ void TMainFrm::CreateChannelRow(int Channel)
     Spin->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     ChanSpins[Channel] = Spin;
 
-    QPushButton *Button = Placed(new QPushButton("Set", this), "ChanButton", Channel, {X0 + 16, Y0 + 148, 52, 25});
+    QPushButton *Button = Placed(new QPushButton("Set", this), "ChanButton", Channel,
+                                 {X0 + 16, Y0 + 148, 52, 25});
     connect(Button, &QPushButton::clicked, this, [this, Button] { ButtonClick(Button); });
     ChanButtons[Channel] = Button;
 
-    ChanRangeLabels[Channel] = Placed(new QLabel(this), "ChanRangeLabel", Channel, {X0 + 80, Y0 + 153, 0, 0});
+    ChanRangeLabels[Channel] = Placed(new QLabel(this), "ChanRangeLabel", Channel,
+                                      {X0 + 80, Y0 + 153, 0, 0});
     ChanRangeLabels[Channel]->hide();
 }
 

@@ -92,7 +92,8 @@ void TMainFrm::timerTimer()
     const TCalRegisters Card = Registers();
     for (int Channel = 0; Channel <= FState.LastChannel; ++Channel) {
         uint16_t Code = static_cast<uint16_t>(ChanSpins[Channel]->value());
-        if (FState.Phase != cpFullScale && TCalRegisters::Bipolar(ChanBoxes[Channel]->currentIndex()))
+        if (FState.Phase != cpFullScale
+            && TCalRegisters::Bipolar(ChanBoxes[Channel]->currentIndex()))
             Code += TCalRegisters::BipolarOffset;
         Card.WriteOutput(Channel, Code);
     }

@@ -9,7 +9,8 @@ constexpr TColor LeverColor = 0x000000CF;
 
 const QStringList &RangeNames()
 {
-    static const QStringList Names{"0-5V", "0-2.5V", "0-10V", "+/-5V", "+/-2.5V", "+/-10V", "4-20mA"};
+    static const QStringList Names{"0-5V",    "0-2.5V", "0-10V", "+/-5V",
+                                   "+/-2.5V", "+/-10V", "4-20mA"};
     return Names;
 }
 

@@ -13,8 +13,7 @@ bool DriverLoaded = false;
 namespace {
 
 // Stores the address of Name into Entry; returns whether the name was found.
-template <typename T>
-bool Bind(platform::LibraryHandle Library, const char *Name, T &Entry)
+template <typename T> bool Bind(platform::LibraryHandle Library, const char *Name, T &Entry)
 {
     Entry = reinterpret_cast<T>(platform::GetProcAddress(Library, Name));
     return Entry != nullptr;

@@ -9,8 +9,8 @@
 
 namespace LLTESSDRV {
 
-#define TESS_DECLARE_ENTRY_VARIABLE(Name, Result, Params) \
-    using T##Name = Result(*) Params;                    \
+#define TESS_DECLARE_ENTRY_VARIABLE(Name, Result, Params)                                          \
+    using T##Name = Result(*) Params;                                                              \
     extern T##Name Name;
 TESS_DRIVER_ENTRY_POINTS(TESS_DECLARE_ENTRY_VARIABLE)
 #undef TESS_DECLARE_ENTRY_VARIABLE

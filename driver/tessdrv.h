@@ -27,5 +27,4 @@ void OutPortB(uint32_t Port, uint32_t Value);
 
 // Writes a 16-bit word (0..65535) to an absolute I/O port.
 void OutPort(uint32_t Port, uint32_t Value);
-
 }

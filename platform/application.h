@@ -61,9 +61,6 @@ private:
 QWidget *ClientArea(QWidget *Form);
 
 // The application object, as the old code names it.
-inline TApplication *Application()
-{
-    return TApplication::Instance();
-}
+inline TApplication *Application() { return TApplication::Instance(); }
 
 } // namespace platform

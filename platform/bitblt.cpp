@@ -11,8 +11,9 @@ void BitBlt(QPainter &Dest, int X, int Y, int W, int H, const TBitmap &Source, i
     // forces it to 0xFF so that the block is always opaque.
     QImage Opaque(Block.size(), QImage::Format_RGB32);
     for (int Row = 0; Row < Block.height(); ++Row) {
-        const auto *In = reinterpret_cast<const uint32_t *>(Source.Image().constScanLine(Block.y() + Row))
-                         + Block.x();
+        const auto *In = reinterpret_cast<const uint32_t *>(
+                             Source.Image().constScanLine(Block.y() + Row))
+            + Block.x();
         auto *Out = reinterpret_cast<uint32_t *>(Opaque.scanLine(Row));
         for (int Col = 0; Col < Block.width(); ++Col)
             Out[Col] = In[Col] | 0xFF000000u;

@@ -4,10 +4,7 @@
 
 TBitmap::TBitmap() : FImage(), FCanvas(&FImage) {}
 
-TBitmap::TBitmap(int Width, int Height) : FImage(), FCanvas(&FImage)
-{
-    SetSize(Width, Height);
-}
+TBitmap::TBitmap(int Width, int Height) : FImage(), FCanvas(&FImage) { SetSize(Width, Height); }
 
 void TBitmap::SetSize(int Width, int Height)
 {

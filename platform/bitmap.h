@@ -9,8 +9,8 @@
 
 class TBitmap {
 public:
-    TBitmap();  // empty, 0 x 0
-    TBitmap(int Width, int Height);  // white
+    TBitmap();                      // empty, 0 x 0
+    TBitmap(int Width, int Height); // white
     TBitmap(const TBitmap &) = delete;
     TBitmap &operator=(const TBitmap &) = delete;
 

@@ -102,10 +102,7 @@ void TCanvas::DrawShape(int X1, int Y1, int X2, int Y2, int RW, int RH)
     }
 }
 
-void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
-{
-    DrawShape(X1, Y1, X2, Y2, 0, 0);
-}
+void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2) { DrawShape(X1, Y1, X2, Y2, 0, 0); }
 
 void TCanvas::Rectangle(const QRect &R)
 {
@@ -139,10 +136,7 @@ void TCanvas::Ellipse(const QRect &R)
     Ellipse(N.left(), N.top(), N.right() + 1, N.bottom() + 1);
 }
 
-void TCanvas::MoveTo(int X, int Y)
-{
-    FPenPos = QPoint(X, Y);
-}
+void TCanvas::MoveTo(int X, int Y) { FPenPos = QPoint(X, Y); }
 
 void TCanvas::PlotPen(int X, int Y, uint32_t Pixel)
 {

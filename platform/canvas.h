@@ -24,14 +24,14 @@ enum TBrushStyle : uint8_t { bsSolid, bsClear };
 
 struct TPen {
     TColor Color = clBlack;
-    int Width = 1;              // outline thickness in pixels, drawn inward for shapes
-    TPenStyle Style = psSolid;  // psClear: no outline, no line
+    int Width = 1;             // outline thickness in pixels, drawn inward for shapes
+    TPenStyle Style = psSolid; // psClear: no outline, no line
     bool operator==(const TPen &) const = default;
 };
 
 struct TBrush {
     TColor Color = clWhite;
-    TBrushStyle Style = bsSolid;  // bsClear: shapes keep what is inside, text has no background
+    TBrushStyle Style = bsSolid; // bsClear: shapes keep what is inside, text has no background
     bool operator==(const TBrush &) const = default;
 };
 

@@ -12,31 +12,31 @@ struct TSystemRole {
 
 // The palette role that plays each system colour's part on a Qt desktop.
 constexpr TSystemRole SystemRoles[] = {
-    {QPalette::Active, QPalette::Button},           // clScrollBar
-    {QPalette::Active, QPalette::Window},           // clBackground
-    {QPalette::Active, QPalette::Highlight},        // clActiveCaption
-    {QPalette::Inactive, QPalette::Mid},            // clInactiveCaption
-    {QPalette::Active, QPalette::Window},           // clMenu
-    {QPalette::Active, QPalette::Base},             // clWindow
-    {QPalette::Active, QPalette::Shadow},           // clWindowFrame
-    {QPalette::Active, QPalette::WindowText},       // clMenuText
-    {QPalette::Active, QPalette::WindowText},       // clWindowText
-    {QPalette::Active, QPalette::HighlightedText},  // clCaptionText
-    {QPalette::Active, QPalette::Button},           // clActiveBorder
-    {QPalette::Inactive, QPalette::Button},         // clInactiveBorder
-    {QPalette::Active, QPalette::Mid},              // clAppWorkSpace
-    {QPalette::Active, QPalette::Highlight},        // clHighlight
-    {QPalette::Active, QPalette::HighlightedText},  // clHighlightText
-    {QPalette::Active, QPalette::Button},           // clBtnFace
-    {QPalette::Active, QPalette::Dark},             // clBtnShadow
-    {QPalette::Disabled, QPalette::Text},           // clGrayText
-    {QPalette::Active, QPalette::ButtonText},       // clBtnText
-    {QPalette::Inactive, QPalette::WindowText},     // clInactiveCaptionText
-    {QPalette::Active, QPalette::Light},            // clBtnHighlight
-    {QPalette::Active, QPalette::Shadow},           // cl3DDkShadow
-    {QPalette::Active, QPalette::Midlight},         // cl3DLight
-    {QPalette::Active, QPalette::ToolTipText},      // clInfoText
-    {QPalette::Active, QPalette::ToolTipBase},      // clInfoBk
+    {QPalette::Active, QPalette::Button},          // clScrollBar
+    {QPalette::Active, QPalette::Window},          // clBackground
+    {QPalette::Active, QPalette::Highlight},       // clActiveCaption
+    {QPalette::Inactive, QPalette::Mid},           // clInactiveCaption
+    {QPalette::Active, QPalette::Window},          // clMenu
+    {QPalette::Active, QPalette::Base},            // clWindow
+    {QPalette::Active, QPalette::Shadow},          // clWindowFrame
+    {QPalette::Active, QPalette::WindowText},      // clMenuText
+    {QPalette::Active, QPalette::WindowText},      // clWindowText
+    {QPalette::Active, QPalette::HighlightedText}, // clCaptionText
+    {QPalette::Active, QPalette::Button},          // clActiveBorder
+    {QPalette::Inactive, QPalette::Button},        // clInactiveBorder
+    {QPalette::Active, QPalette::Mid},             // clAppWorkSpace
+    {QPalette::Active, QPalette::Highlight},       // clHighlight
+    {QPalette::Active, QPalette::HighlightedText}, // clHighlightText
+    {QPalette::Active, QPalette::Button},          // clBtnFace
+    {QPalette::Active, QPalette::Dark},            // clBtnShadow
+    {QPalette::Disabled, QPalette::Text},          // clGrayText
+    {QPalette::Active, QPalette::ButtonText},      // clBtnText
+    {QPalette::Inactive, QPalette::WindowText},    // clInactiveCaptionText
+    {QPalette::Active, QPalette::Light},           // clBtnHighlight
+    {QPalette::Active, QPalette::Shadow},          // cl3DDkShadow
+    {QPalette::Active, QPalette::Midlight},        // cl3DLight
+    {QPalette::Active, QPalette::ToolTipText},     // clInfoText
+    {QPalette::Active, QPalette::ToolTipBase},     // clInfoBk
 };
 
 QPalette AppPalette()
@@ -61,7 +61,7 @@ TColor ColorToRGB(TColor Color)
         const TSystemRole &R = SystemRoles[Index];
         return FromQColor(AppPalette().color(R.Group, R.Role));
     }
-    if (Color & 0xFF000000)  // clNone, clDefault and other special codes
+    if (Color & 0xFF000000) // clNone, clDefault and other special codes
         return clBlack;
     return Color;
 }
@@ -82,7 +82,7 @@ uint32_t ColorToPixel(TColor Color)
 {
     const TColor C = ColorToRGB(Color);
     return 0xFF000000u | (uint32_t(GetRValue(C)) << 16) | (uint32_t(GetGValue(C)) << 8)
-           | uint32_t(GetBValue(C));
+        | uint32_t(GetBValue(C));
 }
 
 TColor PixelToColor(uint32_t Pixel)

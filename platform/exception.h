@@ -11,7 +11,7 @@ namespace platform {
 
 class Exception : public std::exception {
 public:
-    explicit Exception(QString Message) : FMessage(std::move(Message)), FUtf8(FMessage.toUtf8()) { }
+    explicit Exception(QString Message) : FMessage(std::move(Message)), FUtf8(FMessage.toUtf8()) {}
 
     const QString &Message() const { return FMessage; }
     const char *what() const noexcept override { return FUtf8.constData(); }

@@ -16,10 +16,7 @@ void RegisterFontSubstitutions()
     QFont::insertSubstitutions(QStringLiteral("MS Serif"), Serif);
 }
 
-int PointsToCharHeight(int Points)
-{
-    return -int(std::lround(Points * 96.0 / 72.0));
-}
+int PointsToCharHeight(int Points) { return -int(std::lround(Points * 96.0 / 72.0)); }
 
 QFont OldFont(const QString &Name, int Height, bool Bold, bool Italic, bool Underline)
 {

@@ -28,8 +28,8 @@ public:
     Q_ENUM(TAlign)
 
     // Sender, button, modifier keys, position in the control.
-    using TMouseEvent =
-        std::function<void(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>;
+    using TMouseEvent = std::function<void(QObject *Sender, Qt::MouseButton Button,
+                                           Qt::KeyboardModifiers Shift, int X, int Y)>;
 
     explicit TImage(QWidget *Parent = nullptr);
 

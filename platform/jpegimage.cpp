@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <csetjmp>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <QFile>
@@ -156,7 +156,8 @@ QString Encode(const QImage &Image, bool Progressive, int Quality, TEncodeState 
         jpeg_simple_progression(&S.Info);
     jpeg_start_compress(&S.Info, TRUE);
     while (S.Info.next_scanline < S.Info.image_height) {
-        const auto *In = reinterpret_cast<const uint32_t *>(Image.constScanLine(int(S.Info.next_scanline)));
+        const auto *In = reinterpret_cast<const uint32_t *>(
+            Image.constScanLine(int(S.Info.next_scanline)));
         JSAMPLE *Out = S.Row.data();
         for (int X = 0; X < Image.width(); ++X) {
             const uint32_t P = In[X];
@@ -200,7 +201,7 @@ bool TJPEGImage::SaveToData(QByteArray *Data, QString *Error) const
     const QString Message = Encode(FImage, FProgressiveEncoding, FCompressionQuality, State);
     if (Message.isEmpty())
         *Data = QByteArray(reinterpret_cast<const char *>(State.Buffer), qsizetype(State.Size));
-    std::free(State.Buffer);  // jpeg_mem_dest allocates with malloc
+    std::free(State.Buffer); // jpeg_mem_dest allocates with malloc
     if (!Message.isEmpty()) {
         if (Error)
             *Error = QStringLiteral("The picture cannot be written: %1").arg(Message);

@@ -1,7 +1,6 @@
 #include "platform/menuitem.h"
 
-TMenuItem::TMenuItem(const QString &Caption, QObject *Parent)
-    : QAction(Caption, Parent)
+TMenuItem::TMenuItem(const QString &Caption, QObject *Parent) : QAction(Caption, Parent)
 {
     // Checkable so that the menu draws the mark; a click must not change it.
     setCheckable(true);

@@ -27,9 +27,12 @@ std::vector<TButtonChoice> ButtonsFor(unsigned Type)
     case MB_OKCANCEL:
         return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
     case MB_ABORTRETRYIGNORE:
-        return {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+        return {{QMessageBox::Abort, IDABORT},
+                {QMessageBox::Retry, IDRETRY},
+                {QMessageBox::Ignore, IDIGNORE}};
     case MB_YESNOCANCEL:
-        return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
+        return {
+            {QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
     case MB_YESNO:
         return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
     case MB_RETRYCANCEL:
@@ -58,7 +61,8 @@ QMessageBox::Icon IconFor(unsigned Icon)
 // The button that Escape and the close box stand for.
 QMessageBox::StandardButton EscapeFor(const std::vector<TButtonChoice> &Buttons)
 {
-    for (QMessageBox::StandardButton Wanted : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok})
+    for (QMessageBox::StandardButton Wanted :
+         {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Ok})
         for (const TButtonChoice &Choice : Buttons)
             if (Choice.Button == Wanted)
                 return Wanted;

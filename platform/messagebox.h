@@ -56,7 +56,8 @@ constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
-using MessageBoxHandler = std::function<int(const QString &Text, const QString &Caption, unsigned Flags)>;
+using MessageBoxHandler
+    = std::function<int(const QString &Text, const QString &Caption, unsigned Flags)>;
 
 // Shows Text in a modal box titled Caption over Parent (may be null) and
 // returns the ID of the chosen button. Closing the box with Escape or its
@@ -71,7 +72,8 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler Handler);
 class ScopedMessageBoxHandler {
 public:
     explicit ScopedMessageBoxHandler(MessageBoxHandler Handler)
-        : Previous(SetMessageBoxHandler(std::move(Handler))) {}
+        : Previous(SetMessageBoxHandler(std::move(Handler)))
+    {}
     ~ScopedMessageBoxHandler() { SetMessageBoxHandler(std::move(Previous)); }
     ScopedMessageBoxHandler(const ScopedMessageBoxHandler &) = delete;
     ScopedMessageBoxHandler &operator=(const ScopedMessageBoxHandler &) = delete;

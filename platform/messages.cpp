@@ -93,8 +93,9 @@ intptr_t Perform(QObject *Target, TMessageId Msg, intptr_t WParam, intptr_t LPar
 
 TMessageEvent *AsMessage(QEvent *Event)
 {
-    return Event && Event->type() == TMessageEvent::EventType() ? static_cast<TMessageEvent *>(Event)
-                                                                 : nullptr;
+    return Event && Event->type() == TMessageEvent::EventType()
+        ? static_cast<TMessageEvent *>(Event)
+        : nullptr;
 }
 
 void EnableMouseMessages()
@@ -118,7 +119,8 @@ QWidgetList ScreenForms()
     QWidgetList Forms;
     for (QWidget *W : QApplication::topLevelWidgets()) {
         const Qt::WindowType Type = W->windowType();
-        if (Type == Qt::Popup || Type == Qt::ToolTip || Type == Qt::SplashScreen || Type == Qt::Desktop)
+        if (Type == Qt::Popup || Type == Qt::ToolTip || Type == Qt::SplashScreen
+            || Type == Qt::Desktop)
             continue;
         Forms << W;
     }

@@ -4,10 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TPanel::TPanel(QWidget *Parent) : QWidget(Parent)
-{
-    BevelsChanged();
-}
+TPanel::TPanel(QWidget *Parent) : QWidget(Parent) { BevelsChanged(); }
 
 void TPanel::SetColor(TColor Value)
 {
@@ -51,7 +48,8 @@ void TPanel::SetCaption(const QString &Value)
 
 void TPanel::BevelsChanged()
 {
-    const int Margin = (FBevelOuter == bvNone ? 0 : FBevelWidth) + (FBevelInner == bvNone ? 0 : FBevelWidth);
+    const int Margin = (FBevelOuter == bvNone ? 0 : FBevelWidth)
+        + (FBevelInner == bvNone ? 0 : FBevelWidth);
     setContentsMargins(Margin, Margin, Margin, Margin);
     update();
 }

@@ -25,8 +25,8 @@ class TPanel : public QWidget {
 
 public:
     // Sender, button, modifier keys, position in the control.
-    using TMouseEvent =
-        std::function<void(QObject *Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>;
+    using TMouseEvent = std::function<void(QObject *Sender, Qt::MouseButton Button,
+                                           Qt::KeyboardModifiers Shift, int X, int Y)>;
 
     explicit TPanel(QWidget *Parent = nullptr);
 

@@ -30,18 +30,9 @@ QChar FromCp1252(unsigned char Byte)
     return QChar(Byte);
 }
 
-bool IsBlank(char C)
-{
-    return C == ' ' || C == '\t' || C == '\r' || C == '\n';
-}
-bool IsLetter(char C)
-{
-    return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
-}
-bool IsDigit(char C)
-{
-    return C >= '0' && C <= '9';
-}
+bool IsBlank(char C) { return C == ' ' || C == '\t' || C == '\r' || C == '\n'; }
+bool IsLetter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
+bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 
 int HexValue(char C)
 {

@@ -8,7 +8,7 @@ namespace platform {
 
 TTimerWindow::TTimerWindow(TWndMethod WndProc, QObject *Parent)
     : QObject(Parent), FWndProc(std::move(WndProc))
-{ }
+{}
 
 TTimerWindow::~TTimerWindow()
 {
@@ -36,10 +36,7 @@ bool TTimerWindow::KillTimer(unsigned Id)
     return true;
 }
 
-void TTimerWindow::DefWindowProc(TMessageEvent &Message)
-{
-    Message.Result = 0;
-}
+void TTimerWindow::DefWindowProc(TMessageEvent &Message) { Message.Result = 0; }
 
 bool TTimerWindow::event(QEvent *Event)
 {

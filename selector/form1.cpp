@@ -38,7 +38,8 @@ void TForm1::SetupUi()
 {
     setObjectName("Form1");
     // A tool window: small caption, no minimize or maximize, fixed size.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
     // Qt lets no tool window end the program; this one is the main window.
     setAttribute(Qt::WA_QuitOnClose);
     setWindowTitle("Setup Selector");
@@ -165,12 +166,6 @@ void TForm1::Panel2MouseUp(QObject *, Qt::MouseButton, Qt::KeyboardModifiers, in
     Panel2->SetBevelOuter(bvRaised);
 }
 
-void TForm1::Button1Click(QObject *)
-{
-    close();
-}
+void TForm1::Button1Click(QObject *) { close(); }
 
-void TForm1::Button2Click(QObject *)
-{
-    platform::WinExec("Calib.exe", platform::SW_SHOWNORMAL);
-}
+void TForm1::Button2Click(QObject *) { platform::WinExec("Calib.exe", platform::SW_SHOWNORMAL); }

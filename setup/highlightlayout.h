@@ -32,16 +32,22 @@ inline const QString &RangeTitle()
 
 inline std::vector<THighlightLayout> WrenfieldHighlights()
 {
-    return {{QStringLiteral("ModeHighlight1"), QRect(126, 2, 31, 144), THighlightOption::Mode, ModeTitle()},
-            {QStringLiteral("RangeHighlight1"), QRect(363, 2, 94, 145), THighlightOption::Range, RangeTitle()}};
+    return {{QStringLiteral("ModeHighlight1"), QRect(126, 2, 31, 144), THighlightOption::Mode,
+             ModeTitle()},
+            {QStringLiteral("RangeHighlight1"), QRect(363, 2, 94, 145), THighlightOption::Range,
+             RangeTitle()}};
 }
 
 // Each option is on the 8/16-channel board twice; the "2" highlights are
 // created first, so the menu items belong to them.
 inline std::vector<THighlightLayout> LarkfieldHighlights()
 {
-    return {{QStringLiteral("ModeHighlight2"), QRect(307, 5, 25, 100), THighlightOption::Mode, ModeTitle()},
-            {QStringLiteral("ModeHighlight1"), QRect(64, 5, 25, 100), THighlightOption::Mode, ModeTitle()},
-            {QStringLiteral("RangeHighlight2"), QRect(430, 0, 49, 105), THighlightOption::Range, RangeTitle()},
-            {QStringLiteral("RangeHighlight1"), QRect(186, 0, 49, 105), THighlightOption::Range, RangeTitle()}};
+    return {{QStringLiteral("ModeHighlight2"), QRect(307, 5, 25, 100), THighlightOption::Mode,
+             ModeTitle()},
+            {QStringLiteral("ModeHighlight1"), QRect(64, 5, 25, 100), THighlightOption::Mode,
+             ModeTitle()},
+            {QStringLiteral("RangeHighlight2"), QRect(430, 0, 49, 105), THighlightOption::Range,
+             RangeTitle()},
+            {QStringLiteral("RangeHighlight1"), QRect(186, 0, 49, 105), THighlightOption::Range,
+             RangeTitle()}};
 }

@@ -2,7 +2,4 @@
 
 #include "setup/setupprogram.h"
 
-int main(int argc, char **argv)
-{
-    return RunSetupProgram(argc, argv, LarkfieldForm());
-}
+int main(int argc, char **argv) { return RunSetupProgram(argc, argv, LarkfieldForm()); }

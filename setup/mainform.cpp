@@ -108,8 +108,7 @@ TRadioPanel *MakeRadioPanel(QWidget *Parent, const char *Name, const QRect &Boun
 
 } // namespace
 
-TMainForm::TMainForm(const TMainFormVariant &Variant, QWidget *Parent)
-    : QMainWindow(Parent)
+TMainForm::TMainForm(const TMainFormVariant &Variant, QWidget *Parent) : QMainWindow(Parent)
 {
     SetupUi(Variant);
 }
@@ -160,7 +159,8 @@ void TMainForm::SetupBoardImage(QWidget *Client, const TMainFormVariant &Variant
     if (Picture.LoadFromFile(Variant.Picture, &Error))
         BoardImage1->SetPicture(Picture.Image());
     else
-        platform::MessageBox(this, QStringLiteral("The board picture cannot be shown.\n%1").arg(Error),
+        platform::MessageBox(this,
+                             QStringLiteral("The board picture cannot be shown.\n%1").arg(Error),
                              QStringLiteral("Setup"), platform::MB_OK | platform::MB_ICONERROR);
     BoardImage1->SetStretch(true);
 
@@ -180,8 +180,8 @@ void TMainForm::LinkComponents(const TMainFormVariant &Variant)
     BoardImage1->SetMenu(MainMenu1);
     BoardImage1->SetFirst(Highlight(QStringLiteral("ModeHighlight1")));
     for (size_t i = 0; i < Highlights.size(); ++i)
-        Highlights[i]->SetRadioPanel(Variant.Highlights[i].Option == THighlightOption::Mode ? ModePanel
-                                                                                          : RangePanel);
+        Highlights[i]->SetRadioPanel(
+            Variant.Highlights[i].Option == THighlightOption::Mode ? ModePanel : RangePanel);
 }
 
 void TMainForm::ConnectHandlers()
@@ -227,12 +227,11 @@ void TMainForm::SetupRangePanel(QWidget *Client, const TMainFormVariant &Variant
     Label1 = MakeLabel(RangePanel, "Label1", QRect(183, 68, 6, 13), QStringLiteral("2"));
     Label2 = MakeLabel(RangePanel, "Label2", QRect(199, 68, 6, 13), QStringLiteral("3"));
     Label3 = MakeLabel(RangePanel, "Label3", QRect(160, 8, 13, 13), QStringLiteral("S0"));
-    RangeBox = MakeComboBox(RangePanel, "RangeBox", QRect(17, 40, 131, 21),
-                            {QStringLiteral("0v to 2.5v unipolar"), Variant.RangeItem1,
-                             QStringLiteral("0v to 10.v unipolar"),
-                             QStringLiteral("-2.5v to +2.5v bipolar"),
-                             QStringLiteral("-5.0v to +5.0v bipolar"),
-                             QStringLiteral("-10.v to +10.v bipolar")});
+    RangeBox = MakeComboBox(
+        RangePanel, "RangeBox", QRect(17, 40, 131, 21),
+        {QStringLiteral("0v to 2.5v unipolar"), Variant.RangeItem1,
+         QStringLiteral("0v to 10.v unipolar"), QStringLiteral("-2.5v to +2.5v bipolar"),
+         QStringLiteral("-5.0v to +5.0v bipolar"), QStringLiteral("-10.v to +10.v bipolar")});
 }
 
 void TMainForm::SetupModePanel(QWidget *Client)
@@ -334,10 +333,7 @@ QString TMainForm::SetSupGetCardString(QObject *, int CardIndex)
     return {};
 }
 
-void TMainForm::Exit2Click(QObject *)
-{
-    close();
-}
+void TMainForm::Exit2Click(QObject *) { close(); }
 
 // Switch 1 selects a bipolar range, switch 2 the 10 V span, switch 3 the
 // 2.5 V span; with both off the span is 5 V. No selection (-1) gives "000",
@@ -352,20 +348,14 @@ void TMainForm::RangeBoxChange(QObject *)
     RangeDips->SetBinaryValueStr(Switches);
 }
 
-void TMainForm::RangePanelEnter(QObject *)
-{
-    RangeBox->setCurrentIndex(0);
-}
+void TMainForm::RangePanelEnter(QObject *) { RangeBox->setCurrentIndex(0); }
 
 void TMainForm::ModeBoxChange(QObject *)
 {
     ModeJumper->SetJumperState(ItemIndex(ModeBox) == 0 ? jsLeft : jsRight);
 }
 
-void TMainForm::ModePanelEnter(QObject *)
-{
-    ModeBox->setCurrentIndex(0);
-}
+void TMainForm::ModePanelEnter(QObject *) { ModeBox->setCurrentIndex(0); }
 
 // The jumper has already moved its cap; the open position is skipped, so
 // each click alternates between current and voltage.

@@ -32,18 +32,14 @@ TLook LookOf(THighlightType Type)
     }
 }
 
-bool IsLetter(QChar C)
-{
-    return (C >= u'A' && C <= u'Z') || (C >= u'a' && C <= u'z');
-}
+bool IsLetter(QChar C) { return (C >= u'A' && C <= u'Z') || (C >= u'a' && C <= u'z'); }
 bool IsDigit(QChar C) { return C >= u'0' && C <= u'9'; }
 bool IsIdentStart(QChar C) { return IsLetter(C) || C == u'_'; }
 bool IsIdentChar(QChar C) { return IsIdentStart(C) || IsDigit(C); }
 
 } // namespace
 
-TBoardHighlight::TBoardHighlight(QWidget *Parent)
-    : QWidget(Parent)
+TBoardHighlight::TBoardHighlight(QWidget *Parent) : QWidget(Parent)
 {
     resize(65, 65);
     SetHighlightType(htSettings);
@@ -111,7 +107,8 @@ void TBoardHighlight::SetRadioPanel(TRadioPanel *Value)
     if (QWidget *P = parentWidget()) {
         for (QObject *C : P->children()) {
             auto *Other = qobject_cast<TBoardHighlight *>(C);
-            if (!Other || Other == this || qstrcmp(C->metaObject()->className(), "TBoardHighlight") != 0)
+            if (!Other || Other == this
+                || qstrcmp(C->metaObject()->className(), "TBoardHighlight") != 0)
                 continue;
             if (Other->RadioPanel() == Value
                 && (Other->Title() != FTitle || Other->HighlightType() != FHighlightType))
@@ -210,7 +207,7 @@ void TBoardHighlight::mousePressEvent(QMouseEvent *Event)
 void TBoardHighlight::mouseReleaseEvent(QMouseEvent *Event)
 {
     const bool Clicked = FPressed && Event->button() == Qt::LeftButton
-                         && rect().contains(Event->position().toPoint());
+        && rect().contains(Event->position().toPoint());
     if (Event->button() == Qt::LeftButton)
         FPressed = false;
     if (Clicked)

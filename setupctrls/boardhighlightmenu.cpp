@@ -24,13 +24,16 @@ TTypeMenu TypeMenuOf(THighlightType Type)
 {
     switch (Type) {
     case htCalibration:
-        return {"&Calibration", "Calibration", {QStringLiteral("&Options"), QStringLiteral("&Help")}};
+        return {
+            "&Calibration", "Calibration", {QStringLiteral("&Options"), QStringLiteral("&Help")}};
     case htOptions:
         return {"&Options", "Options", {QStringLiteral("&Help")}};
     case htSettings:
     default:
-        return {"&Settings", "Settings",
-                {QStringLiteral("&Calibration"), QStringLiteral("&Options"), QStringLiteral("&Help")}};
+        return {
+            "&Settings",
+            "Settings",
+            {QStringLiteral("&Calibration"), QStringLiteral("&Options"), QStringLiteral("&Help")}};
     }
 }
 
@@ -90,8 +93,8 @@ void TBoardHighlight::BuildMenuEntry()
         return;
     auto *Item = new TMenuItem(FTitle, Menu);
     // A title with nothing an identifier may hold gets the stem "Item".
-    Item->setObjectName(NewComponentName(FMenu->window(),
-                                         FIdentName.isEmpty() ? QStringLiteral("Item") : FIdentName));
+    Item->setObjectName(NewComponentName(
+        FMenu->window(), FIdentName.isEmpty() ? QStringLiteral("Item") : FIdentName));
     Item->OnClick = [this](QObject *Sender) { MenuItemClick(Sender); };
     Menu->addAction(Item);
 }

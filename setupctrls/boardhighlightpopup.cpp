@@ -23,8 +23,8 @@ constexpr int ButtonWidth = 58;
 constexpr int ButtonHeight = 25;
 constexpr int StatusHeight = 19;
 
-QPushButton *MakeButton(TPopupForm *P, const char *Name, const QString &Caption, const QRect &Bounds,
-                        TAnchors Anchors)
+QPushButton *MakeButton(TPopupForm *P, const char *Name, const QString &Caption,
+                        const QRect &Bounds, TAnchors Anchors)
 {
     auto *Button = new QPushButton(Caption, P);
     Button->setObjectName(QLatin1String(Name));
@@ -119,13 +119,16 @@ void TBoardHighlight::BuildPopup()
 
     const int ButtonTop = CH - 44;
     P->PreviousButton = MakeButton(P, "PreviousButton", QStringLiteral("Previous"),
-                                   QRect(6, ButtonTop, ButtonWidth, ButtonHeight), akLeft | akBottom);
+                                   QRect(6, ButtonTop, ButtonWidth, ButtonHeight),
+                                   akLeft | akBottom);
     P->NextButton = MakeButton(P, "NextButton", QStringLiteral("Next"),
                                QRect((CW - ButtonWidth) / 2, ButtonTop, ButtonWidth, ButtonHeight),
                                akBottom);
     P->DoneButton = MakeButton(P, "DoneButton", QStringLiteral("Done"),
-                               QRect(CW - 64, ButtonTop, ButtonWidth, ButtonHeight), akRight | akBottom);
-    connect(P->PreviousButton, &QPushButton::clicked, this, [this, P] { PreviousClick(P->PreviousButton); });
+                               QRect(CW - 64, ButtonTop, ButtonWidth, ButtonHeight),
+                               akRight | akBottom);
+    connect(P->PreviousButton, &QPushButton::clicked, this,
+            [this, P] { PreviousClick(P->PreviousButton); });
     connect(P->NextButton, &QPushButton::clicked, this, [this, P] { NextClick(P->NextButton); });
     connect(P->DoneButton, &QPushButton::clicked, this, [this, P] { DoneClick(P->DoneButton); });
 

@@ -6,8 +6,7 @@
 #include <QMainWindow>
 #include <QPainter>
 
-TBoardImage::TBoardImage(QWidget *Parent)
-    : QWidget(Parent)
+TBoardImage::TBoardImage(QWidget *Parent) : QWidget(Parent)
 {
     resize(105, 105);
     WatchParent();
@@ -155,15 +154,9 @@ bool TBoardImage::eventFilter(QObject *Watched, QEvent *Event)
     return QWidget::eventFilter(Watched, Event);
 }
 
-TBoardHighlight *TBoardImage::First() const
-{
-    return FFirst;
-}
+TBoardHighlight *TBoardImage::First() const { return FFirst; }
 
-void TBoardImage::SetFirst(TBoardHighlight *Value)
-{
-    FFirst = Value;
-}
+void TBoardImage::SetFirst(TBoardHighlight *Value) { FFirst = Value; }
 
 QImage TBoardImage::PictureUnder(const QRect &Area) const
 {

@@ -25,10 +25,7 @@ QString FitToBank(QString Text, int N)
 
 } // namespace
 
-TDipSwitch::TDipSwitch(QWidget *Parent)
-    : TOrientedControl(Parent, 53, 43)
-{
-}
+TDipSwitch::TDipSwitch(QWidget *Parent) : TOrientedControl(Parent, 53, 43) {}
 
 void TDipSwitch::SetSwitchColor(TColor Value)
 {
@@ -91,10 +88,7 @@ void TDipSwitch::SetBinaryValueStr(const QString &Value)
     update();
 }
 
-bool TDipSwitch::SwitchOn(int Index) const
-{
-    return FValue & BitOf(FNumSwitches, Index + 1);
-}
+bool TDipSwitch::SwitchOn(int Index) const { return FValue & BitOf(FNumSwitches, Index + 1); }
 
 void TDipSwitch::ComposeUpright(TCanvas &Canvas, int W, int H)
 {

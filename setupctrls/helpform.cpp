@@ -4,7 +4,7 @@
 
 #include "platform/application.h"
 
-THelpForm::THelpForm(QWidget *Owner) : TSupportForm(Owner) { }
+THelpForm::THelpForm(QWidget *Owner) : TSupportForm(Owner) {}
 
 void THelpForm::StartButtonClick(QObject *)
 {

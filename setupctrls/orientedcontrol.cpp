@@ -4,8 +4,7 @@
 
 #include <QPainter>
 
-TOrientedControl::TOrientedControl(QWidget *Parent, int Width, int Height)
-    : QWidget(Parent)
+TOrientedControl::TOrientedControl(QWidget *Parent, int Width, int Height) : QWidget(Parent)
 {
     resize(Width, Height);
 }

@@ -1,3 +1,3 @@
 #include "setupctrls/pciform.h"
 
-TPCIForm::TPCIForm(QWidget *Owner) : TSupportForm(Owner) { }
+TPCIForm::TPCIForm(QWidget *Owner) : TSupportForm(Owner) {}

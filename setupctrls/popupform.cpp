@@ -7,8 +7,7 @@
 #include <QCloseEvent>
 #include <QResizeEvent>
 
-TPopupForm::TPopupForm(QWidget *Owner)
-    : QWidget(Owner, Qt::Tool | Qt::WindowStaysOnTopHint)
+TPopupForm::TPopupForm(QWidget *Owner) : QWidget(Owner, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
     // The main window alone decides when the program ends.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -83,7 +82,8 @@ bool TPopupForm::event(QEvent *Event)
 
 void TPopupForm::Activated(bool Active)
 {
-    platform::Perform(this, platform::WM_ACTIVATE, Active ? platform::WA_ACTIVE : platform::WA_INACTIVE);
+    platform::Perform(this, platform::WM_ACTIVATE,
+                      Active ? platform::WA_ACTIVE : platform::WA_INACTIVE);
     const TNotifyEvent &Handler = Active ? OnActivate : OnDeactivate;
     if (Handler)
         Handler(this);

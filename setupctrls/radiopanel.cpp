@@ -2,8 +2,7 @@
 
 #include <QApplication>
 
-TRadioPanel::TRadioPanel(QWidget *Parent)
-    : TPanel(Parent)
+TRadioPanel::TRadioPanel(QWidget *Parent) : TPanel(Parent)
 {
     resize(194, 100);
     SetBevelOuter(bvNone);

@@ -97,7 +97,7 @@ QPushButton *MakeCloseButton(TSupportForm *Form, int Left)
 TSetupSupporter::TSetupSupporter(QObject *Owner)
     : QObject(Owner), FWindowHandle(std::make_unique<platform::TTimerWindow>(
                           [this](platform::TMessageEvent &Message) { WndProc(Message); }))
-{ }
+{}
 
 // The windows belong to the main window and outlive nothing of ours; only
 // the timer ends here.
@@ -113,30 +113,15 @@ void TSetupSupporter::SetOnBeginCalib(TNotifyEvent Value)
     UpdateTimer();
 }
 
-THelpForm *TSetupSupporter::HelpForm() const
-{
-    return FHelpForm;
-}
+THelpForm *TSetupSupporter::HelpForm() const { return FHelpForm; }
 
-TTechForm *TSetupSupporter::TechForm() const
-{
-    return FTechForm;
-}
+TTechForm *TSetupSupporter::TechForm() const { return FTechForm; }
 
-TPCIForm *TSetupSupporter::PCIForm() const
-{
-    return FPCIForm;
-}
+TPCIForm *TSetupSupporter::PCIForm() const { return FPCIForm; }
 
-QLabel *TSetupSupporter::HeaderLabel() const
-{
-    return FHeaderLabel;
-}
+QLabel *TSetupSupporter::HeaderLabel() const { return FHeaderLabel; }
 
-QString TSetupSupporter::FamilyName() const
-{
-    return FUseCardNameB ? FCardNameB : FCardNameA;
-}
+QString TSetupSupporter::FamilyName() const { return FUseCardNameB ? FCardNameB : FCardNameA; }
 
 void TSetupSupporter::AppIdle(platform::TApplication *Sender, bool &)
 {

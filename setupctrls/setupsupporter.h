@@ -62,8 +62,8 @@ public:
     // a field that is empty or yields nullptr is passed over.
     struct TCalibDisplay {
         std::function<QComboBox *()> ChannelCombo; // item ch shows channel ch
-        std::function<TButton *()> Button; // "Start" again when a run ends
-        std::function<QWidget *()> HideOnPass; // hidden at every pass
+        std::function<TButton *()> Button;         // "Start" again when a run ends
+        std::function<QWidget *()> HideOnPass;     // hidden at every pass
     };
 
     // The displays are visited with a one-byte index.

@@ -65,7 +65,7 @@ private:
     struct TAnchoredChild {
         QPointer<QWidget> Child;
         TAnchors Anchors;
-        QRect Bounds; // when it was anchored
+        QRect Bounds;     // when it was anchored
         QSize ClientSize; // likewise
     };
     std::vector<TAnchoredChild> FAnchored;

@@ -1,3 +1,3 @@
 #include "setupctrls/techform.h"
 
-TTechForm::TTechForm(QWidget *Owner) : TSupportForm(Owner) { }
+TTechForm::TTechForm(QWidget *Owner) : TSupportForm(Owner) {}

@@ -9,10 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-TThreeJumper::TThreeJumper(QWidget *Parent)
-    : TOrientedControl(Parent, 43, 18)
-{
-}
+TThreeJumper::TThreeJumper(QWidget *Parent) : TOrientedControl(Parent, 43, 18) {}
 
 void TThreeJumper::SetJumperState(TJumperState Value)
 {

@@ -146,7 +146,7 @@ std::vector<CardInfo> CardList::ReadFile(const std::string &Path, std::string &E
     std::vector<CardInfo> Cards;
     std::vector<int> CardLines;
     const int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat Info { };
+    struct stat Info {};
     if (Fd < 0 || fstat(Fd, &Info) != 0) {
         Errors += "tessdrv: cannot read card file " + Path + ": " + std::strerror(errno)
             + "; no cards\n";

@@ -41,7 +41,7 @@ bool MakeDirs(const std::string &Dir)
         if (mkdir(Prefix.c_str(), 0755) != 0 && errno != EEXIST)
             return false;
     }
-    struct stat Info { };
+    struct stat Info {};
     return stat(Dir.c_str(), &Info) == 0 && S_ISDIR(Info.st_mode);
 }
 
@@ -131,10 +131,7 @@ void Store(uint8_t *At, int Width, uint32_t Value)
         __atomic_store_n(At + Byte, static_cast<uint8_t>(Value >> (8 * Byte)), __ATOMIC_RELEASE);
 }
 
-uint8_t *Bytes(Image *Regs)
-{
-    return reinterpret_cast<uint8_t *>(Regs);
-}
+uint8_t *Bytes(Image *Regs) { return reinterpret_cast<uint8_t *>(Regs); }
 
 void Report(const std::string &Message)
 {
@@ -214,7 +211,7 @@ CardRegisters::~CardRegisters()
     if (!Mapped)
         return;
     // A state directory removed as a whole is not brought back.
-    struct stat Info { };
+    struct stat Info {};
     if (stat(StateDir.c_str(), &Info) == 0)
         CheckNow();
     if (!Mapped)
@@ -261,7 +258,7 @@ bool CardRegisters::MapFile(std::string &Problem)
             Problem = std::string("cannot open: ") + std::strerror(errno);
         return false;
     }
-    struct stat Info { };
+    struct stat Info {};
     if (fstat(NewFd, &Info) != 0 || !S_ISREG(Info.st_mode))
         Problem = "not a regular file";
     else if (static_cast<size_t>(Info.st_size) != sizeof(Image))
@@ -370,7 +367,7 @@ void CardRegisters::CheckSoon()
 void CardRegisters::CheckNow()
 {
     LastCheck = CoarseNow();
-    struct stat Info { };
+    struct stat Info {};
     if (lstat(Path.c_str(), &Info) != 0 || Info.st_dev != Device || Info.st_ino != Inode
         || static_cast<size_t>(Info.st_size) != sizeof(Image))
         return Recover();
@@ -390,7 +387,7 @@ void CardRegisters::CheckNow()
 void CardRegisters::Recover()
 {
     StateDirLock Lock(StateDir);
-    struct stat Info { };
+    struct stat Info {};
     const bool Exists = lstat(Path.c_str(), &Info) == 0;
     if (Exists && Info.st_dev == Device && Info.st_ino == Inode)
         return RepairInPlace();
@@ -419,7 +416,7 @@ void CardRegisters::Recover()
 void CardRegisters::RepairInPlace()
 {
     Image Found{};
-    struct stat Info { };
+    struct stat Info {};
     const bool Whole = fstat(Fd, &Info) == 0 && static_cast<size_t>(Info.st_size) == sizeof(Image)
         && pread(Fd, &Found, sizeof Found, 0) == static_cast<ssize_t>(sizeof Found)
         && HeaderNames(Found, Card);

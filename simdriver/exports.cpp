@@ -21,10 +21,7 @@ std::string Hex(uint32_t Value)
     return Text;
 }
 
-std::string Dec(int64_t Value)
-{
-    return std::to_string(Value);
-}
+std::string Dec(int64_t Value) { return std::to_string(Value); }
 
 // Every entry point that takes a card index and does nothing on the card.
 int32_t CardCall(const char *Name, int32_t CardNum)
@@ -53,8 +50,10 @@ uint32_t RelInPortWidth(const char *Name, int32_t CardNum, uint32_t Offset, int 
 {
     Simulator::Access Sim;
     const simdriver::CardInfo *Card = Sim->Card(CardNum);
-    const uint32_t Value = Card ? Sim->Read(Card->Base + Offset, Width) : 0xFFFFFFFFu >> (32 - 8 * Width);
-    Sim->TraceCall(std::string(Name) + "(" + Dec(CardNum) + ", " + Hex(Offset) + ") -> " + Dec(Value));
+    const uint32_t Value = Card ? Sim->Read(Card->Base + Offset, Width)
+                                : 0xFFFFFFFFu >> (32 - 8 * Width);
+    Sim->TraceCall(std::string(Name) + "(" + Dec(CardNum) + ", " + Hex(Offset) + ") -> "
+                   + Dec(Value));
     return Value;
 }
 
@@ -63,7 +62,8 @@ void RelOutPortWidth(const char *Name, int32_t CardNum, uint32_t Offset, uint32_
     Simulator::Access Sim;
     if (const simdriver::CardInfo *Card = Sim->Card(CardNum))
         Sim->Write(Card->Base + Offset, Value, Width);
-    Sim->TraceCall(std::string(Name) + "(" + Dec(CardNum) + ", " + Hex(Offset) + ", " + Dec(Value) + ")");
+    Sim->TraceCall(std::string(Name) + "(" + Dec(CardNum) + ", " + Hex(Offset) + ", " + Dec(Value)
+                   + ")");
 }
 
 } // namespace
@@ -84,7 +84,8 @@ TESS_EXPORT int32_t GetNumCards()
     return Count;
 }
 
-TESS_EXPORT int32_t QueryCardInfo(int32_t CardNum, uint32_t *DeviceID, uint32_t *Base, void *, void *)
+TESS_EXPORT int32_t QueryCardInfo(int32_t CardNum, uint32_t *DeviceID, uint32_t *Base, void *,
+                                  void *)
 {
     Simulator::Access Sim;
     const simdriver::CardInfo *Card = Sim->Card(CardNum);
@@ -94,8 +95,9 @@ TESS_EXPORT int32_t QueryCardInfo(int32_t CardNum, uint32_t *DeviceID, uint32_t 
         *Base = Card->Base;
         Result = 1;
     }
-    Sim->TraceCall("QueryCardInfo(" + Dec(CardNum) + ") -> " + Dec(Result)
-                   + (Result ? " DeviceID=" + Hex(Card->DeviceID) + " Base=" + Hex(Card->Base) : ""));
+    Sim->TraceCall(
+        "QueryCardInfo(" + Dec(CardNum) + ") -> " + Dec(Result)
+        + (Result ? " DeviceID=" + Hex(Card->DeviceID) + " Base=" + Hex(Card->Base) : ""));
     return Result;
 }
 
@@ -123,8 +125,14 @@ TESS_EXPORT int32_t WDGHandleIRQ(int32_t CardNum) { return CardCall("WDGHandleIR
 TESS_EXPORT int32_t AbortRequest(int32_t CardNum) { return CardCall("AbortRequest", CardNum); }
 TESS_EXPORT int32_t CloseCard(int32_t CardNum) { return CardCall("CloseCard", CardNum); }
 TESS_EXPORT int32_t WDGInit(int32_t CardNum) { return CardCall("WDGInit", CardNum); }
-TESS_EXPORT int32_t WDGSetTimeout(int32_t CardNum, uint32_t) { return CardCall("WDGSetTimeout", CardNum); }
-TESS_EXPORT int32_t WDGSetResetDuration(int32_t CardNum, uint32_t) { return CardCall("WDGSetResetDuration", CardNum); }
+TESS_EXPORT int32_t WDGSetTimeout(int32_t CardNum, uint32_t)
+{
+    return CardCall("WDGSetTimeout", CardNum);
+}
+TESS_EXPORT int32_t WDGSetResetDuration(int32_t CardNum, uint32_t)
+{
+    return CardCall("WDGSetResetDuration", CardNum);
+}
 TESS_EXPORT int32_t WDGPet(int32_t CardNum) { return CardCall("WDGPet", CardNum); }
 TESS_EXPORT int32_t WDGReadTemp(int32_t CardNum) { return CardCall("WDGReadTemp", CardNum); }
 TESS_EXPORT int32_t WDGReadStatus(int32_t CardNum) { return CardCall("WDGReadStatus", CardNum); }
@@ -140,24 +148,61 @@ TESS_EXPORT int32_t EmergencyReboot()
 }
 
 TESS_EXPORT uint32_t InPortB(uint32_t Port) { return InPortWidth("InPortB", Port, 1); }
-TESS_EXPORT void OutPortB(uint32_t Port, uint32_t Value) { OutPortWidth("OutPortB", Port, Value & 0xFF, 1); }
+TESS_EXPORT void OutPortB(uint32_t Port, uint32_t Value)
+{
+    OutPortWidth("OutPortB", Port, Value & 0xFF, 1);
+}
 TESS_EXPORT uint32_t InPort(uint32_t Port) { return InPortWidth("InPort", Port, 2); }
-TESS_EXPORT void OutPort(uint32_t Port, uint32_t Value) { OutPortWidth("OutPort", Port, Value & 0xFFFF, 2); }
+TESS_EXPORT void OutPort(uint32_t Port, uint32_t Value)
+{
+    OutPortWidth("OutPort", Port, Value & 0xFFFF, 2);
+}
 TESS_EXPORT uint32_t InPortL(uint32_t Port) { return InPortWidth("InPortL", Port, 4); }
-TESS_EXPORT void OutPortL(uint32_t Port, uint32_t Value) { OutPortWidth("OutPortL", Port, Value, 4); }
+TESS_EXPORT void OutPortL(uint32_t Port, uint32_t Value)
+{
+    OutPortWidth("OutPortL", Port, Value, 4);
+}
 TESS_EXPORT uint32_t InPortDWord(uint32_t Port) { return InPortWidth("InPortDWord", Port, 4); }
-TESS_EXPORT void OutPortDWord(uint32_t Port, uint32_t Value) { OutPortWidth("OutPortDWord", Port, Value, 4); }
+TESS_EXPORT void OutPortDWord(uint32_t Port, uint32_t Value)
+{
+    OutPortWidth("OutPortDWord", Port, Value, 4);
+}
 
-TESS_EXPORT uint32_t RelInPortB(int32_t CardNum, uint32_t Offset) { return RelInPortWidth("RelInPortB", CardNum, Offset, 1); }
-TESS_EXPORT void RelOutPortB(int32_t CardNum, uint32_t Offset, uint32_t Value) { RelOutPortWidth("RelOutPortB", CardNum, Offset, Value & 0xFF, 1); }
-TESS_EXPORT uint32_t RelInPort(int32_t CardNum, uint32_t Offset) { return RelInPortWidth("RelInPort", CardNum, Offset, 2); }
-TESS_EXPORT void RelOutPort(int32_t CardNum, uint32_t Offset, uint32_t Value) { RelOutPortWidth("RelOutPort", CardNum, Offset, Value & 0xFFFF, 2); }
-TESS_EXPORT uint32_t RelInPortL(int32_t CardNum, uint32_t Offset) { return RelInPortWidth("RelInPortL", CardNum, Offset, 4); }
-TESS_EXPORT void RelOutPortL(int32_t CardNum, uint32_t Offset, uint32_t Value) { RelOutPortWidth("RelOutPortL", CardNum, Offset, Value, 4); }
-TESS_EXPORT uint32_t RelInPortDWord(int32_t CardNum, uint32_t Offset) { return RelInPortWidth("RelInPortDWord", CardNum, Offset, 4); }
-TESS_EXPORT void RelOutPortDWord(int32_t CardNum, uint32_t Offset, uint32_t Value) { RelOutPortWidth("RelOutPortDWord", CardNum, Offset, Value, 4); }
+TESS_EXPORT uint32_t RelInPortB(int32_t CardNum, uint32_t Offset)
+{
+    return RelInPortWidth("RelInPortB", CardNum, Offset, 1);
+}
+TESS_EXPORT void RelOutPortB(int32_t CardNum, uint32_t Offset, uint32_t Value)
+{
+    RelOutPortWidth("RelOutPortB", CardNum, Offset, Value & 0xFF, 1);
+}
+TESS_EXPORT uint32_t RelInPort(int32_t CardNum, uint32_t Offset)
+{
+    return RelInPortWidth("RelInPort", CardNum, Offset, 2);
+}
+TESS_EXPORT void RelOutPort(int32_t CardNum, uint32_t Offset, uint32_t Value)
+{
+    RelOutPortWidth("RelOutPort", CardNum, Offset, Value & 0xFFFF, 2);
+}
+TESS_EXPORT uint32_t RelInPortL(int32_t CardNum, uint32_t Offset)
+{
+    return RelInPortWidth("RelInPortL", CardNum, Offset, 4);
+}
+TESS_EXPORT void RelOutPortL(int32_t CardNum, uint32_t Offset, uint32_t Value)
+{
+    RelOutPortWidth("RelOutPortL", CardNum, Offset, Value, 4);
+}
+TESS_EXPORT uint32_t RelInPortDWord(int32_t CardNum, uint32_t Offset)
+{
+    return RelInPortWidth("RelInPortDWord", CardNum, Offset, 4);
+}
+TESS_EXPORT void RelOutPortDWord(int32_t CardNum, uint32_t Offset, uint32_t Value)
+{
+    RelOutPortWidth("RelOutPortDWord", CardNum, Offset, Value, 4);
+}
 
 // Every entry point of the list is defined: a missing one fails to link.
 #define TESS_ENTRY_ADDRESS(Name, Result, Params) reinterpret_cast<const void *>(&Name),
-[[maybe_unused]] const void *const ExportedEntryPoints[] = {TESS_DRIVER_ENTRY_POINTS(TESS_ENTRY_ADDRESS)};
+[[maybe_unused]] const void *const ExportedEntryPoints[] = {
+    TESS_DRIVER_ENTRY_POINTS(TESS_ENTRY_ADDRESS)};
 #undef TESS_ENTRY_ADDRESS

@@ -13,7 +13,7 @@ namespace {
 std::atomic<char *> GuardedBegin{nullptr};
 std::atomic<size_t> GuardedLength{0};
 std::atomic<bool> GuardFaulted{false};
-struct sigaction Previous { };
+struct sigaction Previous {};
 
 void OnBusError(int Signal, siginfo_t *Info, void *Context)
 {
@@ -46,7 +46,7 @@ void MappingGuard::Install()
 {
     static std::once_flag Installed;
     std::call_once(Installed, [] {
-        struct sigaction Action { };
+        struct sigaction Action {};
         Action.sa_sigaction = OnBusError;
         Action.sa_flags = SA_SIGINFO | SA_NODEFER;
         sigemptyset(&Action.sa_mask);

@@ -42,7 +42,7 @@ std::string StateDirectory()
     return Home.empty() ? std::string() : Home + "/.local/state/tessdrv";
 }
 
-Simulator::Access::Access() : Guard(Lock) { }
+Simulator::Access::Access() : Guard(Lock) {}
 
 Simulator::Config Simulator::Config::FromEnvironment()
 {

@@ -28,8 +28,9 @@ void Trace::Write(const std::string &Call)
         return;
     const auto Now = std::chrono::system_clock::now();
     const std::time_t Seconds = std::chrono::system_clock::to_time_t(Now);
-    const auto Millis =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Now.time_since_epoch()).count() % 1000;
+    const auto Millis
+        = std::chrono::duration_cast<std::chrono::milliseconds>(Now.time_since_epoch()).count()
+        % 1000;
     std::tm Local{};
     localtime_r(&Seconds, &Local);
     char Stamp[32];

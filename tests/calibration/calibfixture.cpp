@@ -13,8 +13,7 @@ CalibTest::CalibTest()
           Boxes.push_back({Text, Caption, Flags});
           return platform::IDOK;
       })
-{
-}
+{}
 
 CalibTest::~CalibTest()
 {
@@ -33,10 +32,7 @@ void CalibTest::Start(const QStringList &Cards, const std::function<void()> &Pre
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Frm.get()));
 }
 
-void CalibTest::Click(QWidget *Widget)
-{
-    QTest::mouseClick(Widget, Qt::LeftButton);
-}
+void CalibTest::Click(QWidget *Widget) { QTest::mouseClick(Widget, Qt::LeftButton); }
 
 void CalibTest::Choose(QComboBox *Box, int Index)
 {

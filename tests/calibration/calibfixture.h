@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 // Readable QString values in failure messages.
@@ -24,7 +24,8 @@ inline void PrintTo(const QString &Text, std::ostream *Out)
 }
 inline void PrintTo(const QRect &Rect, std::ostream *Out)
 {
-    *Out << '(' << Rect.x() << ", " << Rect.y() << ", " << Rect.width() << " x " << Rect.height() << ')';
+    *Out << '(' << Rect.x() << ", " << Rect.y() << ", " << Rect.width() << " x " << Rect.height()
+         << ')';
 }
 inline void PrintTo(const QPoint &Point, std::ostream *Out)
 {

@@ -61,15 +61,21 @@ TEST_F(CalibTest, StoredControlsSitAtTheirPlacesWithTheirCaptionsAndFonts)
     EXPECT_EQ(Frm->font().pixelSize(), 11);
     const struct {
         QWidget *Control;
-        QRect Geometry;  // an empty size: a label, which sizes itself
+        QRect Geometry; // an empty size: a label, which sizes itself
         QString Caption;
         int FontHeight;
     } Stored[] = {
         {Frm->CardName, {44, 8, 0, 0}, "PCI-VRX-16 Calibration", 24},
         {Frm->Label1, {43, 62, 0, 0}, "Select card to calibrate.", 13},
         {Frm->CalibLabel, {32, 80, 0, 0}, "", 13},
-        {Frm->RangeLabel, {32, 88, 0, 0}, "Select the range for each channel and click the Set button.", 13},
-        {Frm->RangeLabel3, {32, 104, 0, 0}, "The diagram will change to show the switch positions.", 13},
+        {Frm->RangeLabel,
+         {32, 88, 0, 0},
+         "Select the range for each channel and click the Set button.",
+         13},
+        {Frm->RangeLabel3,
+         {32, 104, 0, 0},
+         "The diagram will change to show the switch positions.",
+         13},
         {Frm->CalibLabel2, {32, 96, 0, 0}, "", 13},
         {Frm->RangeLabel2, {80, 133, 0, 0}, "Range", 11},
         {Frm->AddressList, {200, 56, 145, 21}, "BASE: D000:D400:16", 11},
@@ -86,7 +92,9 @@ TEST_F(CalibTest, StoredControlsSitAtTheirPlacesWithTheirCaptionsAndFonts)
     for (const auto &Control : Stored) {
         SCOPED_TRACE(Control.Control->objectName().toStdString());
         const QRect Shown = Control.Control->geometry();
-        EXPECT_EQ(Control.Geometry.isEmpty() ? QRect(Shown.topLeft(), Control.Geometry.size()) : Shown, Control.Geometry);
+        EXPECT_EQ(Control.Geometry.isEmpty() ? QRect(Shown.topLeft(), Control.Geometry.size())
+                                             : Shown,
+                  Control.Geometry);
         EXPECT_EQ(Control.Control->font().pixelSize(), Control.FontHeight);
         QString Caption;
         if (auto *Label = qobject_cast<QLabel *>(Control.Control))
@@ -102,7 +110,7 @@ TEST_F(CalibTest, StoredControlsSitAtTheirPlacesWithTheirCaptionsAndFonts)
               QStringList({"0-5V", "0-2.5V", "0-10V", "+/-5V", "+/-2.5V", "+/-10V", "4-20mA"}));
     EXPECT_FALSE(Frm->timer->isActive());
     EXPECT_EQ(Frm->timer->interval(), 100);
-    EXPECT_EQ(Frm->ChanBoxes[0]->font().pixelSize(), 8);  // 6 points
+    EXPECT_EQ(Frm->ChanBoxes[0]->font().pixelSize(), 8); // 6 points
 }
 
 // Every card is queried, supported or not; then the selection's status reads
@@ -111,21 +119,15 @@ TEST_F(CalibTest, StoredControlsSitAtTheirPlacesWithTheirCaptionsAndFonts)
 TEST_F(CalibTest, StartQueriesEveryCardThenReadsTheFirstCardsRangesAndCodes)
 {
     Start({Card4, "0x1234 0xA000 0xA400"}, [] { OutPortB(0xECF2, 3); });
-    EXPECT_EQ(Calls(), QStringList({"GetNumCards() -> 2",
-                                    "QueryCardInfo(0) -> 1 DeviceID=0x6C98 Base=0xE800",
-                                    "QueryBARBase(0, 3) -> 1 BarBase=0xEC00",
-                                    "QueryCardInfo(1) -> 1 DeviceID=0x1234 Base=0xA000",
-                                    "QueryBARBase(1, 3) -> 1 BarBase=0xA400",
-                                    "InPortB(0xE80F) -> 0",
-                                    "InPortB(0xE80A) -> 0",
-                                    "InPortB(0xECF0) -> 0",
-                                    "InPortB(0xEC00) -> 0",
-                                    "InPortB(0xECF1) -> 0",
-                                    "InPortB(0xEC02) -> 0",
-                                    "InPortB(0xECF2) -> 3",
-                                    "InPortB(0xEC64) -> 128",
-                                    "InPortB(0xECF3) -> 0",
-                                    "InPortB(0xEC06) -> 0"}));
+    EXPECT_EQ(
+        Calls(),
+        QStringList({"GetNumCards() -> 2", "QueryCardInfo(0) -> 1 DeviceID=0x6C98 Base=0xE800",
+                     "QueryBARBase(0, 3) -> 1 BarBase=0xEC00",
+                     "QueryCardInfo(1) -> 1 DeviceID=0x1234 Base=0xA000",
+                     "QueryBARBase(1, 3) -> 1 BarBase=0xA400", "InPortB(0xE80F) -> 0",
+                     "InPortB(0xE80A) -> 0", "InPortB(0xECF0) -> 0", "InPortB(0xEC00) -> 0",
+                     "InPortB(0xECF1) -> 0", "InPortB(0xEC02) -> 0", "InPortB(0xECF2) -> 3",
+                     "InPortB(0xEC64) -> 128", "InPortB(0xECF3) -> 0", "InPortB(0xEC06) -> 0"}));
 }
 
 struct TModelCase {
@@ -154,14 +156,15 @@ TEST_P(CalibModels, SelectionSetsHeadingRowsAndHeight)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CalibModels,
-    testing::Values(TModelCase{"0x6C90 0x1000 0x1100", "BASE: 1000:1100:2", "PCI-VRX-2 Calibration", 1, 273},
-                    TModelCase{"0x6C98 0xE800 0xEC00", "BASE: E800:EC00:4", "PCI-VRX-4 Calibration", 3, 273},
-                    TModelCase{"0x6CA0 0x1000 0x1100", "BASE: 1000:1100:6", "PCI-VRX-6 Calibration", 5, 313},
-                    TModelCase{"0x6CA8 0x1000 0x1100", "BASE: 1000:1100:8", "PCI-VRX-8 Calibration", 7, 313},
-                    TModelCase{"0x6CA9 0x1000 0x1100", "BASE: 1000:1100:8V", "PCI-VRX-8V Calibration", 7, 313},
-                    TModelCase{"0x6CB0 0xD000 0xD400", "BASE: D000:D400:16", "PCI-VRX-16 Calibration", 15, 393},
-                    TModelCase{"0x6CB1 0xD000 0xD400", "BASE: D000:D400:16V", "PCI-VRX-16V Calibration", 15,
-                               393}));
+    testing::Values(
+        TModelCase{"0x6C90 0x1000 0x1100", "BASE: 1000:1100:2", "PCI-VRX-2 Calibration", 1, 273},
+        TModelCase{"0x6C98 0xE800 0xEC00", "BASE: E800:EC00:4", "PCI-VRX-4 Calibration", 3, 273},
+        TModelCase{"0x6CA0 0x1000 0x1100", "BASE: 1000:1100:6", "PCI-VRX-6 Calibration", 5, 313},
+        TModelCase{"0x6CA8 0x1000 0x1100", "BASE: 1000:1100:8", "PCI-VRX-8 Calibration", 7, 313},
+        TModelCase{"0x6CA9 0x1000 0x1100", "BASE: 1000:1100:8V", "PCI-VRX-8V Calibration", 7, 313},
+        TModelCase{"0x6CB0 0xD000 0xD400", "BASE: D000:D400:16", "PCI-VRX-16 Calibration", 15, 393},
+        TModelCase{"0x6CB1 0xD000 0xD400", "BASE: D000:D400:16V", "PCI-VRX-16V Calibration", 15,
+                   393}));
 
 class CalibNoCard : public CalibTest, public testing::WithParamInterface<QStringList> {};
 
@@ -169,13 +172,16 @@ TEST_P(CalibNoCard, ListsNoCardAndComplainsAtStartAndOnEveryChange)
 {
     Start(GetParam());
     EXPECT_EQ(Items(Frm->AddressList), QStringList({"No Card Found"}));
-    EXPECT_EQ(Frm->Memo1->toPlainText().split('\n'),
-              QStringList({"No Card Found!",
-                           "This may mean the card is not installed, or that TESSDRV is not installed, or the "
-                           "card you have installed is not a PCI-ANVO card.",
-                           "If you are uncertain if VEXBUS is installed, please run Cardscout.EXE."}));
+    EXPECT_EQ(
+        Frm->Memo1->toPlainText().split('\n'),
+        QStringList(
+            {"No Card Found!",
+             "This may mean the card is not installed, or that TESSDRV is not installed, or the "
+             "card you have installed is not a PCI-ANVO card.",
+             "If you are uncertain if VEXBUS is installed, please run Cardscout.EXE."}));
     ASSERT_EQ(Boxes.size(), 1u);
-    EXPECT_EQ(Boxes[0].Text, "This program requires that the PCI-VRX-X be installed.  It was not found.");
+    EXPECT_EQ(Boxes[0].Text,
+              "This program requires that the PCI-VRX-X be installed.  It was not found.");
     EXPECT_EQ(Boxes[0].Caption, "Error: Card Not Found");
     EXPECT_EQ(Boxes[0].Flags, platform::MB_OK);
     EXPECT_EQ(Frm->ChanButtons[0], nullptr);
@@ -191,15 +197,17 @@ TEST_P(CalibNoCard, ListsNoCardAndComplainsAtStartAndOnEveryChange)
     EXPECT_TRUE(ByteAccesses().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, CalibNoCard,
-                         testing::Values(QStringList(), QStringList({"0x9050 0xA000 0xA400", "0x6CB2 0xB000 0xB400"})));
+INSTANTIATE_TEST_SUITE_P(
+    Sets, CalibNoCard,
+    testing::Values(QStringList(), QStringList({"0x9050 0xA000 0xA400", "0x6CB2 0xB000 0xB400"})));
 
 TEST_F(CalibTest, ChangingTheCardLogsItAndHidesSurplusRows)
 {
     Start({Card4, Card16});
     Choose(Frm->AddressList, 1);
     // Below the memo's one stored line, which is empty.
-    EXPECT_EQ(Frm->Memo1->toPlainText().split('\n'), QStringList({"", "New Card Selected: BASE: D000:D400:16"}));
+    EXPECT_EQ(Frm->Memo1->toPlainText().split('\n'),
+              QStringList({"", "New Card Selected: BASE: D000:D400:16"}));
     EXPECT_EQ(Frm->CardName->text(), "PCI-VRX-16 Calibration");
     EXPECT_EQ(ShownRows(*Frm), 16);
     EXPECT_EQ(Frm->height(), 393);
@@ -213,7 +221,8 @@ TEST_F(CalibTest, ChangingTheCardLogsItAndHidesSurplusRows)
     }
     EXPECT_EQ(Frm->height(), 273);
     EXPECT_EQ(Frm->Memo1->toPlainText().split('\n'),
-              QStringList({"", "New Card Selected: BASE: D000:D400:16", "New Card Selected: BASE: E800:EC00:4"}));
+              QStringList({"", "New Card Selected: BASE: D000:D400:16",
+                           "New Card Selected: BASE: E800:EC00:4"}));
 }
 
 TEST_F(CalibTest, ChangingTheCardInARunningStepStoresThePreviousCardsCodesFirst)
@@ -227,7 +236,8 @@ TEST_F(CalibTest, ChangingTheCardInARunningStepStoresThePreviousCardsCodesFirst)
     Choose(Frm->AddressList, 1);
     const auto Accesses = ByteAccesses();
     ASSERT_GE(Accesses.size(), 5u);
-    // Channels 0..3 in range 0: the zero codes of the 4-channel card, then the new card's status reads.
+    // Channels 0..3 in range 0: the zero codes of the 4-channel card, then the new card's status
+    // reads.
     for (int Channel = 0; Channel < 4; ++Channel) {
         EXPECT_TRUE(Accesses[Channel].Write);
         EXPECT_EQ(Accesses[Channel].Port, 0xEC00u + 2 * Channel);

@@ -16,10 +16,7 @@ constexpr QRgb Red = qRgb(207, 0, 0);
 constexpr QRgb White = qRgb(255, 255, 255);
 constexpr QRgb Black = qRgb(0, 0, 0);
 
-QRgb At(const TImage *Image, int X, int Y)
-{
-    return Image->Picture().pixel(X, Y) | 0xFF000000u;
-}
+QRgb At(const TImage *Image, int X, int Y) { return Image->Picture().pixel(X, Y) | 0xFF000000u; }
 
 // The levers of the left, middle and right switch: true for up.
 std::array<bool, 3> Levers(const TImage *Image)
@@ -80,10 +77,10 @@ TEST_P(CalibDiagram, ChoosingARangeDrawsItsSwitchesAndWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, CalibDiagram,
-                         testing::Values(TDiagramCase{0, {false, false, false}},  // 0-5V
-                                         TDiagramCase{2, {false, true, false}},   // 0-10V
-                                         TDiagramCase{4, {true, false, true}},    // +/-2.5V
-                                         TDiagramCase{6, {true, true, true}}));   // 4-20mA
+                         testing::Values(TDiagramCase{0, {false, false, false}}, // 0-5V
+                                         TDiagramCase{2, {false, true, false}},  // 0-10V
+                                         TDiagramCase{4, {true, false, true}},   // +/-2.5V
+                                         TDiagramCase{6, {true, true, true}}));  // 4-20mA
 
 // The diagram drawn pixel by pixel from its description: on white, a black
 // outline around X1..X2-1 by Y1..Y2-1 for the frame and each switch body, then
@@ -121,7 +118,8 @@ TEST_F(CalibTest, EveryRangeDrawsItsExactDiagram)
     for (int Range = 0; Range < 7; ++Range) {
         Choose(Frm->RangesBox, Range);
         const QImage Shown = Frm->RangesImage->Picture().convertToFormat(QImage::Format_RGB32);
-        EXPECT_EQ(Shown, ExpectedDiagram(Patterns[Range])) << Frm->RangesBox->currentText().toStdString();
+        EXPECT_EQ(Shown, ExpectedDiagram(Patterns[Range]))
+            << Frm->RangesBox->currentText().toStdString();
     }
 }
 
@@ -228,7 +226,8 @@ TEST_F(CalibTest, RangeByteOutsideTheTableKeepsTheChannelsCodesUntouched)
                 continue;
             if (Access.Port >= 0xECF0 && Access.Port <= 0xECFF)
                 continue;
-            if (Access.Port < 0xEC00 || Access.Port >= 0xECE0 || ((Access.Port - 0xEC00) % 32) / 2 == 1)
+            if (Access.Port < 0xEC00 || Access.Port >= 0xECE0
+                || ((Access.Port - 0xEC00) % 32) / 2 == 1)
                 return true;
         }
         return false;

@@ -21,7 +21,7 @@ const QString AdjustText = "Adjust each channel's output until voltage is reache
 TEST_F(CalibTest, ZeroDrivesBipolarCodesWithOffsetAndDoneStoresTheTrimmedCode)
 {
     Start({Card4}, [] {
-        OutPortB(0xECF2, 5);       // channel 2: +/-10V
+        OutPortB(0xECF2, 5); // channel 2: +/-10V
         OutPortB(0xEC00 + 164, 128);
     });
     SetEveryRange();
@@ -32,8 +32,9 @@ TEST_F(CalibTest, ZeroDrivesBipolarCodesWithOffsetAndDoneStoresTheTrimmedCode)
     EXPECT_TRUE(WaitForCall("OutPort(0xE804, 2048)"));
     // One tick: every shown channel in order; 0-5V gets no offset.
     const QStringList Tick = Calls().mid(Calls().indexOf("OutPort(0xE800, 0)"), 4);
-    EXPECT_EQ(Tick, QStringList({"OutPort(0xE800, 0)", "OutPort(0xE802, 0)", "OutPort(0xE804, 2048)",
-                                 "OutPort(0xE806, 0)"}));
+    EXPECT_EQ(Tick,
+              QStringList({"OutPort(0xE800, 0)", "OutPort(0xE802, 0)", "OutPort(0xE804, 2048)",
+                           "OutPort(0xE806, 0)"}));
 
     Type(Frm->ChanSpins[2], 130);
     EXPECT_TRUE(WaitForCall("OutPort(0xE804, 2050)"));
@@ -47,7 +48,7 @@ TEST_F(CalibTest, ZeroDrivesBipolarCodesWithOffsetAndDoneStoresTheTrimmedCode)
 TEST_F(CalibTest, FullScaleShowsTheComplementAndDoneStoresIt)
 {
     Start({Card4}, [] {
-        OutPortB(0xECF0, 2);  // channel 0: 0-10V
+        OutPortB(0xECF0, 2); // channel 0: 0-10V
         OutPortB(0xEC00 + 65, 5);
     });
     SetEveryRange();
@@ -164,7 +165,7 @@ TEST_F(CalibTest, DoneStoresTheCodesThenReloadsRangesAndZeroCodes)
         Type(Frm->ChanSpins[Channel], 20 + Channel);
     ClearTrace();
     Click(Frm->DoneButton);
-    const QStringList Expected{"OutPortB(0xEC00, 20)", "OutPortB(0xEC82, 21)",  // channel 1: +/-2.5V
+    const QStringList Expected{"OutPortB(0xEC00, 20)", "OutPortB(0xEC82, 21)", // channel 1: +/-2.5V
                                "OutPortB(0xEC04, 22)", "OutPortB(0xEC06, 23)",
                                "InPortB(0xECF0) -> 0", "InPortB(0xEC00) -> 20",
                                "InPortB(0xECF1) -> 4", "InPortB(0xEC82) -> 21",
@@ -185,7 +186,7 @@ struct TTypedCase {
     bool FullScale;
     const char *Typed;
     int Shown;
-    int StoredIndex;  // in the calibration block, range 0 channel 0
+    int StoredIndex; // in the calibration block, range 0 channel 0
     int StoredByte;
 };
 

@@ -21,7 +21,8 @@ QString Output(const QString &Program, const QStringList &Arguments)
 TEST(ExportedSymbols, AreExactlyTheEntryPoints)
 {
     QStringList Exported;
-    for (const QString &Line : Output("nm", {"-D", "--defined-only", TESSDRV_LIBRARY}).split('\n')) {
+    for (const QString &Line :
+         Output("nm", {"-D", "--defined-only", TESSDRV_LIBRARY}).split('\n')) {
         const QStringList Fields = Line.split(' ', Qt::SkipEmptyParts);
         if (Fields.size() == 3)
             Exported << Fields[2];
@@ -32,7 +33,8 @@ TEST(ExportedSymbols, AreExactlyTheEntryPoints)
     Exported.sort();
     Expected.sort();
     EXPECT_EQ(Exported.join(' ').toStdString(), Expected.join(' ').toStdString());
-    EXPECT_TRUE(Output("readelf", {"-d", TESSDRV_LIBRARY}).contains("Library soname: [libtessdrv.so.1]"));
+    EXPECT_TRUE(
+        Output("readelf", {"-d", TESSDRV_LIBRARY}).contains("Library soname: [libtessdrv.so.1]"));
 }
 
 } // namespace

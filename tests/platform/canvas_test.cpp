@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr TColor Marker = RGBColor(0x12, 0x34, 0x56);  // what "untouched" looks like
+constexpr TColor Marker = RGBColor(0x12, 0x34, 0x56); // what "untouched" looks like
 
 // A W x H bitmap painted in Marker with a black pen and a white brush.
 struct TFixture {
@@ -46,9 +46,17 @@ TEST(Canvas, RectanglePaintsUpToButExcludingTheRightColumnAndBottomRow)
     TFixture F(10, 8);
     F.C.Rectangle(2, 1, 7, 5);
     ExpectPixels(F.C,
-                 {{2, 1, clBlack}, {6, 1, clBlack}, {2, 4, clBlack}, {6, 4, clBlack},
-                  {3, 2, clWhite}, {5, 3, clWhite}, {7, 1, Marker}, {7, 4, Marker},
-                  {2, 5, Marker}, {1, 1, Marker}, {2, 0, Marker}},
+                 {{2, 1, clBlack},
+                  {6, 1, clBlack},
+                  {2, 4, clBlack},
+                  {6, 4, clBlack},
+                  {3, 2, clWhite},
+                  {5, 3, clWhite},
+                  {7, 1, Marker},
+                  {7, 4, Marker},
+                  {2, 5, Marker},
+                  {1, 1, Marker},
+                  {2, 0, Marker}},
                  "Rectangle(2, 1, 7, 5)");
 
     // Corners given the other way round draw the same rectangle.
@@ -72,7 +80,7 @@ TEST(Canvas, PenAndBrushStylesDecideWhatAShapePaints)
         TPenStyle Pen;
         TBrushStyle Brush;
         int PenWidth;
-        TColor Edge, Inner, Inside;  // at (2,1), (3,2) and (4,3) of Rectangle(2, 1, 8, 7)
+        TColor Edge, Inner, Inside; // at (2,1), (3,2) and (4,3) of Rectangle(2, 1, 8, 7)
     } Cases[] = {
         {psSolid, bsSolid, 1, clBlack, clWhite, clWhite},
         {psClear, bsSolid, 1, clWhite, clWhite, clWhite},
@@ -86,7 +94,8 @@ TEST(Canvas, PenAndBrushStylesDecideWhatAShapePaints)
         F.C.Pen.Width = Case.PenWidth;
         F.C.Brush.Style = Case.Brush;
         F.C.Rectangle(2, 1, 8, 7);
-        ExpectPixels(F.C, {{2, 1, Case.Edge}, {3, 2, Case.Inner}, {4, 3, Case.Inside}, {8, 1, Marker}},
+        ExpectPixels(F.C,
+                     {{2, 1, Case.Edge}, {3, 2, Case.Inner}, {4, 3, Case.Inside}, {8, 1, Marker}},
                      "style case");
     }
 }
@@ -105,7 +114,7 @@ TEST(Canvas, ShapesAreClippedToTheImage)
     EXPECT_EQ(F.C.Pixel(5, 0), 0xFFFFFFFFu);
     EXPECT_EQ(F.C.Pixel(0, -1), 0xFFFFFFFFu);
 
-    TBitmap Empty;  // drawing on no pixels at all is harmless
+    TBitmap Empty; // drawing on no pixels at all is harmless
     Empty.Canvas().Rectangle(0, 0, 10, 10);
     Empty.Canvas().TextOut(0, 0, "ON");
     EXPECT_EQ(Empty.Canvas().Pixel(0, 0), 0xFFFFFFFFu);
@@ -117,8 +126,11 @@ TEST(Canvas, FillRectUsesTheBrushOnlyOverTheQRectsPixels)
     F.C.Brush.Color = RGBColor(207, 0, 0);
     F.C.FillRect(RectLTRB(3, 3, 9, 14));
     ExpectPixels(F.C,
-                 {{3, 3, RGBColor(207, 0, 0)}, {8, 13, RGBColor(207, 0, 0)}, {9, 3, Marker},
-                  {3, 14, Marker}, {2, 3, Marker}},
+                 {{3, 3, RGBColor(207, 0, 0)},
+                  {8, 13, RGBColor(207, 0, 0)},
+                  {9, 3, Marker},
+                  {3, 14, Marker},
+                  {2, 3, Marker}},
                  "FillRect");
     F.C.Brush.Style = bsClear;
     F.C.Brush.Color = clBlue;
@@ -138,9 +150,21 @@ TEST(Canvas, RoundRectAndEllipseFollowTheCentreOfPixelRule)
     C.Brush.Color = clSilver;
     C.RoundRect(1, 1, 42, 17, 9, 9);
     ExpectPixels(C,
-                 {{1, 1, clGray}, {1, 2, clGray}, {2, 2, clBlack}, {3, 3, clSilver}, {1, 9, clBlack}, {2, 9, clSilver},
-                  {21, 1, clBlack}, {21, 2, clSilver}, {41, 9, clBlack}, {42, 9, clGray},
-                  {21, 16, clBlack}, {21, 17, clGray}, {41, 16, clGray}, {40, 15, clBlack}, {5, 1, clBlack}},
+                 {{1, 1, clGray},
+                  {1, 2, clGray},
+                  {2, 2, clBlack},
+                  {3, 3, clSilver},
+                  {1, 9, clBlack},
+                  {2, 9, clSilver},
+                  {21, 1, clBlack},
+                  {21, 2, clSilver},
+                  {41, 9, clBlack},
+                  {42, 9, clGray},
+                  {21, 16, clBlack},
+                  {21, 17, clGray},
+                  {41, 16, clGray},
+                  {40, 15, clBlack},
+                  {5, 1, clBlack}},
                  "base plate");
 
     C.Pen.Style = psClear;
@@ -163,8 +187,14 @@ TEST(Canvas, RoundRectAndEllipseFollowTheCentreOfPixelRule)
     C.Brush.Color = clWhite;
     C.Ellipse(18, 6, 24, 12);
     ExpectPixels(C,
-                 {{18, 9, clBlack}, {23, 9, clBlack}, {21, 6, clBlack}, {21, 11, clBlack},
-                  {20, 8, clWhite}, {21, 9, clWhite}, {24, 9, clSilver}, {18, 6, clSilver}},
+                 {{18, 9, clBlack},
+                  {23, 9, clBlack},
+                  {21, 6, clBlack},
+                  {21, 11, clBlack},
+                  {20, 8, clWhite},
+                  {21, 9, clWhite},
+                  {24, 9, clSilver},
+                  {18, 6, clSilver}},
                  "outlined disc");
 }
 
@@ -177,9 +207,16 @@ TEST(Canvas, LineToLeavesOutTheEndPointAndMovesThePen)
     F.C.LineTo(2, 2);
     EXPECT_EQ(F.C.PenPos(), QPoint(2, 2));
     ExpectPixels(F.C,
-                 {{1, 1, clBlack}, {5, 1, clBlack}, {6, 1, clBlack}, {6, 5, clBlack},
-                  {6, 6, clBlack}, {4, 4, clBlack}, {3, 3, clBlack}, {2, 2, Marker},
-                  {7, 1, Marker}, {6, 7, Marker}},
+                 {{1, 1, clBlack},
+                  {5, 1, clBlack},
+                  {6, 1, clBlack},
+                  {6, 5, clBlack},
+                  {6, 6, clBlack},
+                  {4, 4, clBlack},
+                  {3, 3, clBlack},
+                  {2, 2, Marker},
+                  {7, 1, Marker},
+                  {6, 7, Marker}},
                  "lines");
     F.C.Pen.Style = psClear;
     F.C.MoveTo(0, 9);
@@ -212,7 +249,8 @@ TEST(Canvas, TextOutStartsAtTheTopLeftAndPaintsOnlyFontAndBrushColours)
                 }
                 // No antialiasing: every pixel is the font colour or the background.
                 const TColor Background = Style == bsSolid ? clBlack : Marker;
-                ASSERT_TRUE(P == clWhite || P == Background) << X << ", " << Y << ": " << std::hex << P;
+                ASSERT_TRUE(P == clWhite || P == Background)
+                    << X << ", " << Y << ": " << std::hex << P;
                 White += P == clWhite;
             }
         EXPECT_GT(White, 10);
@@ -248,20 +286,27 @@ TEST(Canvas, CopyRectCopiesStretchesAndOverlaps)
     TBitmap Dst(8, 8);
     Dst.Canvas().CopyRect(RectLTRB(1, 1, 3, 3), Src.Canvas(), RectLTRB(2, 2, 4, 4));
     ExpectPixels(Dst.Canvas(),
-                 {{1, 1, RGBColor(20, 20, 0)}, {2, 2, RGBColor(30, 30, 0)}, {3, 3, clWhite},
+                 {{1, 1, RGBColor(20, 20, 0)},
+                  {2, 2, RGBColor(30, 30, 0)},
+                  {3, 3, clWhite},
                   {0, 0, clWhite}},
                  "copy");
 
     Dst.Canvas().CopyRect(RectLTRB(0, 0, 8, 8), Src.Canvas(), RectLTRB(0, 0, 4, 4));
     ExpectPixels(Dst.Canvas(),
-                 {{0, 0, RGBColor(0, 0, 0)}, {1, 1, RGBColor(0, 0, 0)}, {2, 0, RGBColor(10, 0, 0)},
-                  {7, 7, RGBColor(30, 30, 0)}, {6, 5, RGBColor(30, 20, 0)}},
+                 {{0, 0, RGBColor(0, 0, 0)},
+                  {1, 1, RGBColor(0, 0, 0)},
+                  {2, 0, RGBColor(10, 0, 0)},
+                  {7, 7, RGBColor(30, 30, 0)},
+                  {6, 5, RGBColor(30, 20, 0)}},
                  "stretch");
 
     // Within one canvas, overlapping areas move as a block.
     Src.Canvas().CopyRect(RectLTRB(1, 0, 4, 1), Src.Canvas(), RectLTRB(0, 0, 3, 1));
     ExpectPixels(Src.Canvas(),
-                 {{0, 0, RGBColor(0, 0, 0)}, {1, 0, RGBColor(0, 0, 0)}, {2, 0, RGBColor(10, 0, 0)},
+                 {{0, 0, RGBColor(0, 0, 0)},
+                  {1, 0, RGBColor(0, 0, 0)},
+                  {2, 0, RGBColor(10, 0, 0)},
                   {3, 0, RGBColor(20, 0, 0)}},
                  "overlap");
 }
@@ -270,7 +315,7 @@ TEST(Bitmap, SizeChangesKeepTheSharedAreaAndWhitenTheRest)
 {
     TBitmap Bmp;
     EXPECT_EQ(Bmp.Width(), 0);
-    Bmp.SetWidth(5);   // the old controls size width and height one after another
+    Bmp.SetWidth(5); // the old controls size width and height one after another
     EXPECT_EQ(Bmp.Width(), 5);
     EXPECT_EQ(Bmp.Height(), 0);
     Bmp.SetHeight(3);
@@ -283,9 +328,9 @@ TEST(Bitmap, SizeChangesKeepTheSharedAreaAndWhitenTheRest)
     Canvas->Rectangle(0, 0, 5, 3);
     Bmp.SetSize(3, 6);
     EXPECT_EQ(&Bmp.Canvas(), Canvas);
-    EXPECT_EQ(Canvas->Pen.Color, clRed);  // the canvas keeps its tools
+    EXPECT_EQ(Canvas->Pen.Color, clRed); // the canvas keeps its tools
     ExpectPixels(*Canvas, {{2, 2, clRed}, {2, 3, clWhite}, {0, 5, clWhite}}, "resized");
-    Canvas->SetPixel(2, 5, clBlue);  // the canvas draws on the new pixels
+    Canvas->SetPixel(2, 5, clBlue); // the canvas draws on the new pixels
     EXPECT_EQ(Bmp.ScanLine(5)[2] & 0xFFFFFFu, 0x0000FFu);
 }
 
@@ -294,7 +339,7 @@ TEST(BitBlt, CopiesOneBlockOpaquelyAndOnlyWhatTheSourceHolds)
     TBitmap Src(4, 3);
     Src.Canvas().Brush.Color = clNavy;
     Src.Canvas().FillRect(QRect(0, 0, 4, 3));
-    Src.ScanLine(0)[0] = 0x00FFFFFFu;  // a pixel written with a zero top byte stays opaque
+    Src.ScanLine(0)[0] = 0x00FFFFFFu; // a pixel written with a zero top byte stays opaque
 
     for (QImage::Format Format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
         QImage Target(10, 10, Format);
@@ -302,13 +347,13 @@ TEST(BitBlt, CopiesOneBlockOpaquelyAndOnlyWhatTheSourceHolds)
         {
             QPainter P(&Target);
             P.setRenderHint(QPainter::Antialiasing);
-            P.setOpacity(0.5);  // a block copy replaces pixels whatever the painter's state
+            P.setOpacity(0.5); // a block copy replaces pixels whatever the painter's state
             BitBlt(P, 2, 1, 6, 6, Src, 0, 0);
             EXPECT_EQ(P.opacity(), 0.5);
         }
         EXPECT_EQ(Target.pixel(2, 1), 0xFFFFFFFFu) << Format;
         EXPECT_EQ(Target.pixel(5, 3), QColor(Qt::darkBlue).rgb()) << Format;
-        EXPECT_EQ(Target.pixel(6, 3), QColor(Qt::green).rgb()) << Format;  // beyond the source
+        EXPECT_EQ(Target.pixel(6, 3), QColor(Qt::green).rgb()) << Format; // beyond the source
         EXPECT_EQ(Target.pixel(5, 4), QColor(Qt::green).rgb()) << Format;
         EXPECT_EQ(Target.pixel(1, 1), QColor(Qt::green).rgb()) << Format;
     }

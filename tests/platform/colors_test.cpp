@@ -29,10 +29,14 @@ TEST(Colors, PlainColoursAreBgrAndSystemColoursComeFromThePalette)
     const struct {
         TColor In, Out;
     } Cases[] = {
-        {clBtnFace, RGBColor(10, 20, 30)},   {clWindow, RGBColor(40, 50, 60)},
-        {clWindowText, RGBColor(70, 80, 90)}, {clBtnShadow, RGBColor(1, 1, 1)},
-        {clBtnHighlight, RGBColor(2, 2, 2)},  {clSystemColor | 200, clBlack},
-        {clNone, clBlack},                   {clDefault, clBlack},
+        {clBtnFace, RGBColor(10, 20, 30)},
+        {clWindow, RGBColor(40, 50, 60)},
+        {clWindowText, RGBColor(70, 80, 90)},
+        {clBtnShadow, RGBColor(1, 1, 1)},
+        {clBtnHighlight, RGBColor(2, 2, 2)},
+        {clSystemColor | 200, clBlack},
+        {clNone, clBlack},
+        {clDefault, clBlack},
     };
     for (const auto &Case : Cases)
         EXPECT_EQ(ColorToRGB(Case.In), Case.Out) << std::hex << Case.In;

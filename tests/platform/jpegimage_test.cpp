@@ -18,8 +18,9 @@ QImage Quadrants(int W, int H)
     for (int Y = 0; Y < H; ++Y)
         for (int X = 0; X < W; ++X) {
             const bool Right = X >= W / 2, Bottom = Y >= H / 2;
-            Image.setPixel(X, Y, Right ? (Bottom ? 0xFF2040E0u : 0xFF20C040u)
-                                       : (Bottom ? 0xFFE0E020u : 0xFFE02020u));
+            Image.setPixel(X, Y,
+                           Right ? (Bottom ? 0xFF2040E0u : 0xFF20C040u)
+                                 : (Bottom ? 0xFFE0E020u : 0xFFE02020u));
         }
     return Image;
 }
@@ -38,14 +39,14 @@ QByteArray Encode(const QImage &Image, bool Progressive)
 bool Near(QRgb A, QRgb B)
 {
     return std::abs(qRed(A) - qRed(B)) <= 8 && std::abs(qGreen(A) - qGreen(B)) <= 8
-           && std::abs(qBlue(A) - qBlue(B)) <= 8;
+        && std::abs(qBlue(A) - qBlue(B)) <= 8;
 }
 
 } // namespace
 
 TEST(JPEGImage, DecodesBaselineAndProgressivePictures)
 {
-    const QImage Original = Quadrants(37, 23);  // odd sizes: partial blocks at the edges
+    const QImage Original = Quadrants(37, 23); // odd sizes: partial blocks at the edges
     for (bool Progressive : {false, true}) {
         const QByteArray Data = Encode(Original, Progressive);
         TJPEGImage Jpeg;
@@ -113,7 +114,7 @@ TEST(JPEGImage, RefusesPicturesTooLargeToHold)
     const qsizetype Sof = FrameHeader(Data);
     ASSERT_GT(Sof, 0);
     // Height and width follow the marker, the length and the precision byte.
-    Data[Sof + 5] = char(0x4E);  // height 20000
+    Data[Sof + 5] = char(0x4E); // height 20000
     Data[Sof + 6] = char(0x20);
     QString Error;
     TJPEGImage Jpeg;
@@ -155,7 +156,7 @@ TEST(JPEGImage, FilesAreWrittenWholeAndReadBack)
     const QString Path = Dir.filePath("board.jpg");
     TJPEGImage Out;
     QString Error;
-    EXPECT_FALSE(Out.SaveToFile(Path, &Error));  // nothing to write yet
+    EXPECT_FALSE(Out.SaveToFile(Path, &Error)); // nothing to write yet
     EXPECT_FALSE(QFile::exists(Path));
     Out.Assign(Quadrants(30, 20));
     Out.SetProgressiveEncoding(true);

@@ -47,7 +47,8 @@ TEST_P(MessageBoxButtons, ClickingAButtonAnswersItsId)
 INSTANTIATE_TEST_SUITE_P(Sets, MessageBoxButtons,
                          testing::Values(ButtonCase{MB_OK, QMessageBox::Ok, IDOK},
                                          ButtonCase{MB_OKCANCEL, QMessageBox::Cancel, IDCANCEL},
-                                         ButtonCase{MB_ABORTRETRYIGNORE, QMessageBox::Ignore, IDIGNORE},
+                                         ButtonCase{MB_ABORTRETRYIGNORE, QMessageBox::Ignore,
+                                                    IDIGNORE},
                                          ButtonCase{MB_YESNOCANCEL, QMessageBox::Yes, IDYES},
                                          ButtonCase{MB_YESNO, QMessageBox::No, IDNO},
                                          ButtonCase{MB_RETRYCANCEL, QMessageBox::Retry, IDRETRY}));
@@ -77,24 +78,30 @@ TEST(MessageBox, HandlerSeesEveryBoxAndIsRestored)
     QString SeenText, SeenCaption;
     unsigned SeenFlags = 0;
     {
-        ScopedMessageBoxHandler Seam([&](const QString &Text, const QString &Caption, unsigned Flags) {
-            SeenText = Text;
-            SeenCaption = Caption;
-            SeenFlags = Flags;
-            return IDRETRY;
-        });
-        EXPECT_EQ(MessageBox(nullptr, "Disk full", "Error", MB_RETRYCANCEL | MB_ICONERROR), IDRETRY);
+        ScopedMessageBoxHandler Seam(
+            [&](const QString &Text, const QString &Caption, unsigned Flags) {
+                SeenText = Text;
+                SeenCaption = Caption;
+                SeenFlags = Flags;
+                return IDRETRY;
+            });
+        EXPECT_EQ(MessageBox(nullptr, "Disk full", "Error", MB_RETRYCANCEL | MB_ICONERROR),
+                  IDRETRY);
     }
     EXPECT_EQ(SeenText, "Disk full");
     EXPECT_EQ(SeenCaption, "Error");
     EXPECT_EQ(SeenFlags, MB_RETRYCANCEL | MB_ICONERROR);
     // The seam is gone again: the real box comes up.
-    EXPECT_EQ(ShowAndAct(MB_OKCANCEL, [](QMessageBox *Box) { Box->button(QMessageBox::Ok)->click(); }), IDOK);
+    EXPECT_EQ(
+        ShowAndAct(MB_OKCANCEL, [](QMessageBox *Box) { Box->button(QMessageBox::Ok)->click(); }),
+        IDOK);
 }
 
 TEST(MessageBox, SetHandlerReturnsThePreviousOne)
 {
-    const MessageBoxHandler First = [](const QString &, const QString &, unsigned) { return IDYES; };
+    const MessageBoxHandler First = [](const QString &, const QString &, unsigned) {
+        return IDYES;
+    };
     const MessageBoxHandler Old = SetMessageBoxHandler(First);
     EXPECT_FALSE(Old);
     const MessageBoxHandler Replaced = SetMessageBoxHandler(Old);

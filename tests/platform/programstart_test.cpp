@@ -34,8 +34,7 @@ void WriteStandIn(const QString &Path, bool Executable = true)
 
 class ProgramStart : public testing::Test {
 protected:
-    ProgramStart()
-        : SavedCurrent(QDir::currentPath()), Folder(Dir("beside"))
+    ProgramStart() : SavedCurrent(QDir::currentPath()), Folder(Dir("beside"))
     {
         QDir(Root.path()).mkpath("current");
         QDir::setCurrent(Dir("current"));
@@ -96,7 +95,8 @@ TEST_F(ProgramStart, SearchOrder)
             WriteStandIn(Dir(Place));
         const QString Expected = Case.Found.isEmpty() ? QString() : Dir(Case.Found);
         EXPECT_EQ(platform::FindProgram(Case.Asked).toStdString(), Expected.toStdString())
-            << "asked " << Case.Asked.toStdString() << " with " << Case.Placed.join(", ").toStdString();
+            << "asked " << Case.Asked.toStdString() << " with "
+            << Case.Placed.join(", ").toStdString();
         for (const QString &Place : Case.Placed)
             QFile::remove(Dir(Place));
     }

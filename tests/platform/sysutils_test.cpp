@@ -13,8 +13,17 @@ TEST(Round, HalvesGoToTheEvenNeighbour)
     const struct {
         double In;
         int64_t Out;
-    } Cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2},
-                 {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {-2.6, -3}, {1e9 + 0.5, 1000000000}};
+    } Cases[] = {{0.5, 0},
+                 {1.5, 2},
+                 {2.5, 2},
+                 {3.5, 4},
+                 {-0.5, 0},
+                 {-1.5, -2},
+                 {-2.5, -2},
+                 {2.4999, 2},
+                 {2.5001, 3},
+                 {-2.6, -3},
+                 {1e9 + 0.5, 1000000000}};
     for (const auto &Case : Cases)
         EXPECT_EQ(Round(Case.In), Case.Out) << Case.In;
 }

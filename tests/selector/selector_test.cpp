@@ -29,10 +29,7 @@
 #include <unistd.h>
 
 // Readable failure messages for the lists of started programs.
-void PrintTo(const QString &Text, std::ostream *Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
+void PrintTo(const QString &Text, std::ostream *Out) { *Out << '"' << Text.toStdString() << '"'; }
 
 namespace {
 
@@ -51,8 +48,7 @@ void Install(const QString &Dir, const QStringList &Names)
 // also holds an empty entry and "." (both meaning the current directory).
 class Folders {
 public:
-    Folders()
-        : SavedCurrent(QDir::currentPath()), Program(Beside.path())
+    Folders() : SavedCurrent(QDir::currentPath()), Program(Beside.path())
     {
         QDir(Root.path()).mkpath("current");
         QDir(Root.path()).mkpath("onpath");
@@ -107,10 +103,7 @@ private:
     platform::ScopedProgramFolder Program;
 };
 
-QColor OuterBevelPixel(TPanel *Panel)
-{
-    return Panel->grab().toImage().pixelColor(0, 0);
-}
+QColor OuterBevelPixel(TPanel *Panel) { return Panel->grab().toImage().pixelColor(0, 0); }
 
 const QStringList AllPrograms{"Larkfield", "Wrenfield", "Calib"};
 
@@ -125,19 +118,22 @@ TEST(Selector, StoredWindow)
     EXPECT_EQ(Form.minimumSize(), Form.maximumSize());
     // In the middle of the screen, halves rounded down.
     const QRect Screen = Form.screen()->geometry();
-    EXPECT_EQ(Form.pos(), Screen.topLeft() + QPoint((Screen.width() - 606) / 2, (Screen.height() - 425) / 2));
+    EXPECT_EQ(Form.pos(),
+              Screen.topLeft() + QPoint((Screen.width() - 606) / 2, (Screen.height() - 425) / 2));
 
     const struct {
         QWidget *Control;
         QRect Geometry;
     } Stored[] = {
-        {Form.Panel1, {0, 0, 606, 241}}, {Form.Image1, {3, 3, 600, 235}},  {Form.Panel2, {0, 240, 321, 185}},
-        {Form.Image2, {3, 3, 315, 179}}, {Form.Button1, {480, 392, 75, 25}}, {Form.Memo1, {328, 248, 273, 137}},
+        {Form.Panel1, {0, 0, 606, 241}},    {Form.Image1, {3, 3, 600, 235}},
+        {Form.Panel2, {0, 240, 321, 185}},  {Form.Image2, {3, 3, 315, 179}},
+        {Form.Button1, {480, 392, 75, 25}}, {Form.Memo1, {328, 248, 273, 137}},
         {Form.Button2, {360, 392, 73, 25}},
     };
     for (const auto &Row : Stored) {
         EXPECT_EQ(Row.Control->geometry(), Row.Geometry) << qPrintable(Row.Control->objectName());
-        EXPECT_EQ(Row.Control->font().family(), "MS Sans Serif") << qPrintable(Row.Control->objectName());
+        EXPECT_EQ(Row.Control->font().family(), "MS Sans Serif")
+            << qPrintable(Row.Control->objectName());
         EXPECT_EQ(Row.Control->font().pixelSize(), 11) << qPrintable(Row.Control->objectName());
     }
 
@@ -156,7 +152,9 @@ TEST(Selector, StoredWindow)
     EXPECT_EQ(Upper.pixelColor(3 + 599, 3 + 231), UpperPicture.pixelColor(599, 231));
     EXPECT_EQ(Upper.pixelColor(3 + 300, 3 + 233), ToQColor(clBtnFace));
     const auto Near = [](QColor A, QColor B) {
-        return std::abs(A.red() - B.red()) + std::abs(A.green() - B.green()) + std::abs(A.blue() - B.blue()) < 60;
+        return std::abs(A.red() - B.red()) + std::abs(A.green() - B.green())
+            + std::abs(A.blue() - B.blue())
+            < 60;
     };
     EXPECT_TRUE(Near(Lower.pixelColor(3, 3), LowerPicture.pixelColor(0, 0)));
     EXPECT_TRUE(Near(Lower.pixelColor(3 + 314, 3 + 178), LowerPicture.pixelColor(599, 444)));
@@ -168,16 +166,18 @@ TEST(Selector, StoredWindow)
     EXPECT_EQ(Form.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(Form.Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(Form.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    EXPECT_EQ(Form.Memo1->toPlainText().split('\n'),
-              QStringList({"Select which type of card to set up.",
-                           "The top image is for the 16-channel or 8-channel model.  The bottom image is for "
-                           "the 6-channel, 4-channel, or 2-channel model.",
-                           "This program will execute the appropriate settings program when you click the "
-                           "card's image.",
-                           "If there is an error, you can manually run Larkfield.exe for the 16/8 models, or "
-                           "Wrenfield.exe for the 6/4/2 models.",
-                           "The Calibrate button will run Calib.exe, a graphical calibration program capable "
-                           "of calibrating any of these models."}));
+    EXPECT_EQ(
+        Form.Memo1->toPlainText().split('\n'),
+        QStringList(
+            {"Select which type of card to set up.",
+             "The top image is for the 16-channel or 8-channel model.  The bottom image is for "
+             "the 6-channel, 4-channel, or 2-channel model.",
+             "This program will execute the appropriate settings program when you click the "
+             "card's image.",
+             "If there is an error, you can manually run Larkfield.exe for the 16/8 models, or "
+             "Wrenfield.exe for the 6/4/2 models.",
+             "The Calibrate button will run Calib.exe, a graphical calibration program capable "
+             "of calibrating any of these models."}));
 }
 
 // Pressing and releasing on a picture or on the bevel around it.
@@ -189,10 +189,7 @@ struct PressCase {
     QString Program;
 };
 
-void PrintTo(const PressCase &Case, std::ostream *Out)
-{
-    *Out << Case.Name;
-}
+void PrintTo(const PressCase &Case, std::ostream *Out) { *Out << Case.Name; }
 
 class SelectorPress : public testing::TestWithParam<PressCase> {};
 
@@ -223,20 +220,36 @@ TEST_P(SelectorPress, LowersThePanelAndStartsItsProgramOnRelease)
     EXPECT_EQ(Panel->BevelOuter(), bvRaised);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, SelectorPress,
-    testing::Values(PressCase{"UpperPicture", [](TForm1 &F) { return F.Image1; },
-                              [](TForm1 &F) { return F.Panel1; }, {300, 100}, "Larkfield"},
-                    // Below the 232 rows of the picture, still on the image.
-                    PressCase{"UpperImageBelowPicture", [](TForm1 &F) { return F.Image1; },
-                              [](TForm1 &F) { return F.Panel1; }, {10, 233}, "Larkfield"},
-                    PressCase{"UpperBevel", [](TForm1 &F) { return F.Panel1; },
-                              [](TForm1 &F) { return F.Panel1; }, {1, 1}, "Larkfield"},
-                    PressCase{"LowerPicture", [](TForm1 &F) { return F.Image2; },
-                              [](TForm1 &F) { return F.Panel2; }, {150, 90}, "Wrenfield"},
-                    PressCase{"LowerBevel", [](TForm1 &F) { return F.Panel2; },
-                              [](TForm1 &F) { return F.Panel2; }, {319, 183}, "Wrenfield"}),
-    [](const testing::TestParamInfo<PressCase> &Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Pictures, SelectorPress,
+                         testing::Values(PressCase{"UpperPicture",
+                                                   [](TForm1 &F) { return F.Image1; },
+                                                   [](TForm1 &F) { return F.Panel1; },
+                                                   {300, 100},
+                                                   "Larkfield"},
+                                         // Below the 232 rows of the picture, still on the image.
+                                         PressCase{"UpperImageBelowPicture",
+                                                   [](TForm1 &F) { return F.Image1; },
+                                                   [](TForm1 &F) { return F.Panel1; },
+                                                   {10, 233},
+                                                   "Larkfield"},
+                                         PressCase{"UpperBevel",
+                                                   [](TForm1 &F) { return F.Panel1; },
+                                                   [](TForm1 &F) { return F.Panel1; },
+                                                   {1, 1},
+                                                   "Larkfield"},
+                                         PressCase{"LowerPicture",
+                                                   [](TForm1 &F) { return F.Image2; },
+                                                   [](TForm1 &F) { return F.Panel2; },
+                                                   {150, 90},
+                                                   "Wrenfield"},
+                                         PressCase{"LowerBevel",
+                                                   [](TForm1 &F) { return F.Panel2; },
+                                                   [](TForm1 &F) { return F.Panel2; },
+                                                   {319, 183},
+                                                   "Wrenfield"}),
+                         [](const testing::TestParamInfo<PressCase> &Info) {
+                             return std::string(Info.param.Name);
+                         });
 
 // A double click, as the window system delivers it (press, release, double
 // click, release), starts two instances: the selector neither debounces nor
@@ -248,7 +261,8 @@ TEST(Selector, DoubleClickOnAPictureStartsItsProgramTwice)
     TForm1 Form;
     Form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
-    QTest::mouseDClick(Form.windowHandle(), Qt::LeftButton, {}, Form.Image2->mapTo(&Form, QPoint(150, 90)));
+    QTest::mouseDClick(Form.windowHandle(), Qt::LeftButton, {},
+                       Form.Image2->mapTo(&Form, QPoint(150, 90)));
     EXPECT_EQ(Programs.WaitForStarts(2), QStringList({"Wrenfield", "Wrenfield"}));
     EXPECT_EQ(Form.Panel2->BevelOuter(), bvRaised);
     EXPECT_EQ(Form.Panel1->BevelOuter(), bvRaised);
@@ -373,5 +387,6 @@ TEST_P(SelectorWithoutPrograms, StartsNothing)
 
 INSTANTIATE_TEST_SUITE_P(Folders, SelectorWithoutPrograms, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool> &Info) {
-                             return Info.param ? "ProgramsInCurrentDirectoryOnly" : "NoProgramsAnywhere";
+                             return Info.param ? "ProgramsInCurrentDirectoryOnly"
+                                               : "NoProgramsAnywhere";
                          });

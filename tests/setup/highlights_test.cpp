@@ -12,10 +12,10 @@
 #include "setupctrls/boardhighlight.h"
 #include "setupctrls/boardimage.h"
 #include "setupctrls/dipswitch.h"
-#include "support/painttesting.h"
 #include "setupctrls/popupform.h"
 #include "setupctrls/radiopanel.h"
 #include "setupctrls/threejumper.h"
+#include "support/painttesting.h"
 
 #include "platform/fonts.h"
 #include "platform/menuitem.h"
@@ -63,8 +63,14 @@ protected:
         QTest::mouseMove(Widget, Pos);
         Settle();
     }
-    void MoveOff() const { MoveTo(Form->BoardImage1, QPoint(300, Form->BoardImage1->height() - 3)); }
-    static void MoveOnto(TBoardHighlight *Highlight) { MoveTo(Highlight, Highlight->rect().center()); }
+    void MoveOff() const
+    {
+        MoveTo(Form->BoardImage1, QPoint(300, Form->BoardImage1->height() - 3));
+    }
+    static void MoveOnto(TBoardHighlight *Highlight)
+    {
+        MoveTo(Highlight, Highlight->rect().center());
+    }
     static void ClickOn(QWidget *Widget)
     {
         QTest::mouseClick(Widget, Qt::LeftButton, {}, Widget->rect().center());

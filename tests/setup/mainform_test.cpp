@@ -7,9 +7,9 @@
 #include "setupctrls/boardhighlight.h"
 #include "setupctrls/boardimage.h"
 #include "setupctrls/dipswitch.h"
-#include "support/painttesting.h"
 #include "setupctrls/radiopanel.h"
 #include "setupctrls/threejumper.h"
+#include "support/painttesting.h"
 
 #include "platform/colors.h"
 #include "platform/fonts.h"
@@ -40,7 +40,10 @@ void PrintTo(const VariantCase &Case, std::ostream *Out) { *Out << Case.Name; }
 class MainForm : public testing::TestWithParam<VariantCase> {
 protected:
     static void SetUpTestSuite() { RegisterFontSubstitutions(); }
-    void TearDown() override { EXPECT_TRUE(Messages.isEmpty()) << Messages.join("\n").toStdString(); }
+    void TearDown() override
+    {
+        EXPECT_TRUE(Messages.isEmpty()) << Messages.join("\n").toStdString();
+    }
 
     QStringList Messages;
     platform::ScopedMessageBoxHandler Boxes{[this](const QString &Text, const QString &, unsigned) {
@@ -149,14 +152,15 @@ TEST_P(MainForm, RangePanelAsStored)
     EXPECT_EQ(Panel->geometry(), QRect(665, 136, 225, 97));
     EXPECT_EQ(Panel->BevelOuter(), bvNone);
     EXPECT_EQ(Panel->MemoHeight(), 58);
-    EXPECT_EQ(Panel->Lines(),
-              QStringList({"Output voltages are selectable and may span a variety of ranges. Unipolar "
-                           "outputs may range from zero volts to the maximum positive range voltage. "
-                           "Bipolar outputs may range between the positive and negative full scale "
-                           "limits of the selected range.",
-                           "",
-                           "For each channel, select the desired voltage range from the drop-down box. "
-                           "Then configure that channel's range switch like the one on the right."}));
+    EXPECT_EQ(
+        Panel->Lines(),
+        QStringList({"Output voltages are selectable and may span a variety of ranges. Unipolar "
+                     "outputs may range from zero volts to the maximum positive range voltage. "
+                     "Bipolar outputs may range between the positive and negative full scale "
+                     "limits of the selected range.",
+                     "",
+                     "For each channel, select the desired voltage range from the drop-down box. "
+                     "Then configure that channel's range switch like the one on the right."}));
 
     EXPECT_EQ(Form.RangeDips->parentWidget(), Panel);
     EXPECT_EQ(Form.RangeDips->geometry(), QRect(160, 24, 53, 43));
@@ -188,9 +192,10 @@ TEST_P(MainForm, RangePanelAsStored)
     EXPECT_TRUE(Box->isEditable());
     EXPECT_EQ(Box->currentIndex(), -1);
     EXPECT_EQ(Box->currentText(), "");
-    EXPECT_EQ(Items(Box), QStringList({"0v to 2.5v unipolar", GetParam().RangeItem1,
-                                       "0v to 10.v unipolar", "-2.5v to +2.5v bipolar",
-                                       "-5.0v to +5.0v bipolar", "-10.v to +10.v bipolar"}));
+    EXPECT_EQ(Items(Box),
+              QStringList({"0v to 2.5v unipolar", GetParam().RangeItem1, "0v to 10.v unipolar",
+                           "-2.5v to +2.5v bipolar", "-5.0v to +5.0v bipolar",
+                           "-10.v to +10.v bipolar"}));
 }
 
 TEST_P(MainForm, ModePanelAsStored)
@@ -201,8 +206,9 @@ TEST_P(MainForm, ModePanelAsStored)
     EXPECT_EQ(Panel->objectName(), "ModePanel");
     EXPECT_FALSE(Panel->isVisible());
     EXPECT_EQ(Panel->geometry(), QRect(15, 152, 194, 49));
-    EXPECT_EQ(Panel->Lines(), QStringList({"The PCI-VRX-X varies either voltage or current of each "
-                                           "channel, depending on this jumper's setting."}));
+    EXPECT_EQ(Panel->Lines(),
+              QStringList({"The PCI-VRX-X varies either voltage or current of each "
+                           "channel, depending on this jumper's setting."}));
 
     EXPECT_EQ(Form.ModeJumper->parentWidget(), Panel);
     EXPECT_EQ(Form.ModeJumper->geometry(), QRect(139, 7, 43, 18));
@@ -213,7 +219,8 @@ TEST_P(MainForm, ModePanelAsStored)
     EXPECT_EQ(Form.Label13->font().family(), "MS Serif") << "its own font";
     EXPECT_EQ(Form.Label13->font().pixelSize(), 11);
     EXPECT_EQ(Form.Label14->text(), "V");
-    EXPECT_EQ(Form.Label14->geometry().right(), 174 + 7 - 1) << "right-justified keeps its right edge";
+    EXPECT_EQ(Form.Label14->geometry().right(), 174 + 7 - 1)
+        << "right-justified keeps its right edge";
     EXPECT_EQ(Form.Label14->y(), 30);
     EXPECT_EQ(Form.Label14->font().family(), "MS Sans Serif") << "the form's font";
 
@@ -225,8 +232,8 @@ TEST_P(MainForm, ModePanelAsStored)
 INSTANTIATE_TEST_SUITE_P(
     Variants, MainForm,
     testing::Values(VariantCase{"Wrenfield", &WrenfieldForm, {600, 445}, "0v to 5.0v unipolar"},
-                    VariantCase{"Larkfield", &LarkfieldForm, {600, 232},
-                                "0v to 5.0v unipolar (4-20mA)"}),
+                    VariantCase{
+                        "Larkfield", &LarkfieldForm, {600, 232}, "0v to 5.0v unipolar (4-20mA)"}),
     [](const testing::TestParamInfo<VariantCase> &Info) { return Info.param.Name; });
 
 } // namespace

@@ -40,10 +40,7 @@ struct CardCase {
     QString Larkfield;
 };
 
-void PrintTo(const CardCase &Case, std::ostream *Out)
-{
-    *Out << Case.Name;
-}
+void PrintTo(const CardCase &Case, std::ostream *Out) { *Out << Case.Name; }
 
 QString Description(const char *Model, const char *Base, const char *CalBase)
 {

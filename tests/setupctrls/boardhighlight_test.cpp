@@ -7,9 +7,9 @@
 #include "setupctrls/blendring.h"
 #include "setupctrls/boardhighlight.h"
 #include "setupctrls/boardimage.h"
-#include "support/painttesting.h"
 #include "setupctrls/popupform.h"
 #include "setupctrls/radiopanel.h"
+#include "support/painttesting.h"
 
 #include "platform/messages.h"
 
@@ -45,12 +45,13 @@ struct BlendCase {
 // and green 255, blue 255 for blue, red 255 for red.
 const BlendCase BlendCases[] = {
     // Centre, inner disc: weight 0.16 * w.
-    {"settings normal centre", 0xFF646464, htSettings, 0, {32, 32}, 0xFF70705C},  // a 0.08: 112.4, 92
-    {"settings hot centre", 0xFF646464, htSettings, 1, {32, 32}, 0xFF7D7D54},     // a 0.16: 124.8, 84
-    {"settings lit centre", 0xFF646464, htSettings, 2, {32, 32}, 0xFF777758},     // a 0.12: 118.6, 88
-    {"options normal centre", 0xFF646464, htOptions, 0, {32, 32}, 0xFF60606A},    // a 0.04: 96, 106.2
-    {"options hot centre", 0xFF646464, htOptions, 1, {32, 32}, 0xFF54547D},       // a 0.16
-    {"options lit centre", 0xFF646464, htOptions, 2, {32, 32}, 0xFF5C5C70},       // a 0.08
+    {"settings normal centre", 0xFF646464, htSettings, 0, {32, 32}, 0xFF70705C}, // a 0.08: 112.4,
+                                                                                 // 92
+    {"settings hot centre", 0xFF646464, htSettings, 1, {32, 32}, 0xFF7D7D54},  // a 0.16: 124.8, 84
+    {"settings lit centre", 0xFF646464, htSettings, 2, {32, 32}, 0xFF777758},  // a 0.12: 118.6, 88
+    {"options normal centre", 0xFF646464, htOptions, 0, {32, 32}, 0xFF60606A}, // a 0.04: 96, 106.2
+    {"options hot centre", 0xFF646464, htOptions, 1, {32, 32}, 0xFF54547D},    // a 0.16
+    {"options lit centre", 0xFF646464, htOptions, 2, {32, 32}, 0xFF5C5C70},    // a 0.08
     {"calibration normal centre", 0xFF646464, htCalibration, 0, {32, 32}, 0xFF705C5C},
     {"calibration hot centre", 0xFF646464, htCalibration, 1, {32, 32}, 0xFF7D5454},
     {"calibration lit centre", 0xFF646464, htCalibration, 2, {32, 32}, 0xFF775858},
@@ -59,16 +60,19 @@ const BlendCase BlendCases[] = {
     {"row 0", 0xFF646464, htSettings, 1, {32, 0}, 0xFF646464},
     {"r = 1", 0xFF646464, htSettings, 1, {64, 32}, 0xFF646464},
     // The ring along row 32, hot: white core only for 0.8125 < r < 0.9375.
-    {"hot r 0.78125", 0xFF646464, htSettings, 1, {57, 32}, 0xFFB2B232},   // h .25 -> .5: 177.5 -> 178, 50
-    {"hot r 0.8125", 0xFF646464, htSettings, 1, {58, 32}, 0xFFFFFF00},    // h .5 -> 1: pure tint
-    {"hot r 0.875", 0xFF646464, htSettings, 1, {60, 32}, 0x00FFFFFF},     // white, fourth byte 0
-    {"hot r 0.90625", 0xFF646464, htSettings, 1, {61, 32}, 0x00FFFF80},   // white base, a .5: 127.5 -> 128
+    {"hot r 0.78125", 0xFF646464, htSettings, 1, {57, 32}, 0xFFB2B232}, // h .25 -> .5: 177.5 ->
+                                                                        // 178, 50
+    {"hot r 0.8125", 0xFF646464, htSettings, 1, {58, 32}, 0xFFFFFF00},  // h .5 -> 1: pure tint
+    {"hot r 0.875", 0xFF646464, htSettings, 1, {60, 32}, 0x00FFFFFF},   // white, fourth byte 0
+    {"hot r 0.90625", 0xFF646464, htSettings, 1, {61, 32}, 0x00FFFF80}, // white base, a .5: 127.5
+                                                                        // -> 128
     {"hot r 0.9375", 0xFF646464, htSettings, 1, {62, 32}, 0xFFFFFF00},
     {"hot r 0.96875", 0xFF646464, htSettings, 1, {63, 32}, 0xFFB2B232},
     {"normal r 0.875, no core", 0xFF646464, htSettings, 0, {60, 32}, 0xFFB2B232}, // a .5
-    {"normal r 0.90625", 0xFF646464, htSettings, 0, {61, 32}, 0xFF9E9E3E},        // a .375: 158.125, 62.5 -> 62
+    {"normal r 0.90625", 0xFF646464, htSettings, 0, {61, 32}, 0xFF9E9E3E}, // a .375: 158.125, 62.5
+                                                                           // -> 62
     // Halves go to the even neighbour: a = 0.5 on (129, 131, 1) with blue.
-    {"half to even", 0x12818301, htOptions, 2, {60, 32}, 0x12404280},  // 64.5 -> 64, 65.5 -> 66, 128
+    {"half to even", 0x12818301, htOptions, 2, {60, 32}, 0x12404280}, // 64.5 -> 64, 65.5 -> 66, 128
 };
 
 TEST(BlendRing, PixelsFollowTheRingsNumbers)
@@ -78,7 +82,8 @@ TEST(BlendRing, PixelsFollowTheRingsNumbers)
         QWidget Parent;
         TBoardHighlight Highlight(&Parent);
         Highlight.SetHighlightType(C.Type);
-        const float Weights[] = {Highlight.NormalWeight(), Highlight.HotWeight(), Highlight.LitWeight()};
+        const float Weights[] = {Highlight.NormalWeight(), Highlight.HotWeight(),
+                                 Highlight.LitWeight()};
         TBitmap Image;
         Fill(Image, 65, 65, C.Background);
         BlendRing(Image, 64, 64, Weights[C.Look], Highlight.Tint(), C.Look == 1);
@@ -159,20 +164,22 @@ TEST_F(Board, TypeMenusGoBeforeHelpAndTakeTheSmallestFreeName)
     auto *Named = new QAction("x", &Window);
     Named->setObjectName("OUTPUTMODE1");
     Add("Output &Mode", htSettings, {10, 10, 40, 40});
-    Add("Output &Mode", htSettings, {60, 10, 40, 40});      // same group: no second item
+    Add("Output &Mode", htSettings, {60, 10, 40, 40});     // same group: no second item
     Add("Output &Mode", htCalibration, {110, 10, 40, 40}); // another type: its own menu
     Add("", htOptions, {160, 10, 40, 40});                 // a menu, no item
     Add("output &mode", htSettings, {210, 10, 40, 40});    // case counts: another group
     ASSERT_TRUE(ShowAndSettle(Window));
 
-    EXPECT_EQ(TopCaptions(), QStringList({"&File=File1", "&Settings=Settings2", "&Calibration=Calibration1",
-                                          "&Options=Options1", "&Help=Help1"}));
+    EXPECT_EQ(TopCaptions(),
+              QStringList({"&File=File1", "&Settings=Settings2", "&Calibration=Calibration1",
+                           "&Options=Options1", "&Help=Help1"}));
     QStringList Items;
     for (QAction *A : TopMenu("&Settings")->actions())
         Items << A->text() + "=" + A->objectName();
     EXPECT_EQ(Items, QStringList({"Output &Mode=OutputMode2", "output &mode=outputmode4"}));
     ASSERT_EQ(TopMenu("&Calibration")->actions().size(), 1);
-    EXPECT_EQ(TopMenu("&Calibration")->actions()[0]->objectName(), "OutputMode3") << "painted before the last one";
+    EXPECT_EQ(TopMenu("&Calibration")->actions()[0]->objectName(), "OutputMode3")
+        << "painted before the last one";
     EXPECT_TRUE(TopMenu("&Options")->actions().isEmpty());
 }
 

@@ -71,8 +71,7 @@ TEST_P(BoardImageCentring, FollowsTheWindowAndKeepsTheFirstPaintPosition)
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, BoardImageCentring,
                          testing::Values(CentreCase{1000, 800, {200, 177}},
-                                         CentreCase{601, 446, {0, 0}},
-                                         CentreCase{599, 444, {0, 0}},
+                                         CentreCase{601, 446, {0, 0}}, CentreCase{599, 444, {0, 0}},
                                          CentreCase{597, 442, {-1, -1}},
                                          CentreCase{300, 200, {-150, -122}}));
 

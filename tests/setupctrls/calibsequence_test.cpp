@@ -52,7 +52,7 @@ struct BoxSeen {
     QString Text;
     QString Caption;
     unsigned Flags;
-    bool Calibrating; // when the box opened
+    bool Calibrating;  // when the box opened
     bool TimerRunning; // likewise
 };
 
@@ -103,17 +103,14 @@ struct PassCase {
     int GoodChannel; // the channel that clears ItsAllBad; -1: none
     QList<int> Answers;
     int PassesToWait;
-    int Boxes; // "Total A/D failure" boxes seen by then
+    int Boxes;             // "Total A/D failure" boxes seen by then
     bool StillCalibrating; // after the last box
-    const char *Caption; // of the display's button at the end
+    const char *Caption;   // of the display's button at the end
 };
 
-void PrintTo(const PassCase &Case, std::ostream *Out)
-{
-    *Out << Case.Name;
-}
+void PrintTo(const PassCase &Case, std::ostream *Out) { *Out << Case.Name; }
 
-class CalibPass : public CalibRun, public testing::WithParamInterface<PassCase> { };
+class CalibPass : public CalibRun, public testing::WithParamInterface<PassCase> {};
 
 TEST_P(CalibPass, AsksEveryChannelAndActsOnTheWholePass)
 {

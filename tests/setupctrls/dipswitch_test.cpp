@@ -65,43 +65,42 @@ const auto Val = [](uint32_t V) { return [V](TDipSwitch &B) { B.SetValue(V); }; 
 
 INSTANTIATE_TEST_SUITE_P(
     FromThreeSwitchesShowing001, DipSwitchWrites,
-    testing::Values(
-        WriteCase{"SpacesDropped", Str("1 0 1"), "101", 5, 3, true},
-        WriteCase{"RightmostCharactersKept", Str("11110"), "110", 6, 3, true},
-        WriteCase{"ShortStringPaddedWithZeros", Str("1"), "001", 1, 3, false},
-        WriteCase{"OneSetsOnlyTheLastSwitch", Str("x1"), "001", 1, 3, false},
-        WriteCase{"ZeroClearsAll", Str("0"), "000", 0, 3, true},
-        WriteCase{"NoBinaryDigitsIgnored", Str("abc 2"), "001", 1, 3, false},
-        WriteCase{"EmptyStringIgnored", Str(""), "001", 1, 3, false},
-        WriteCase{"EqualValueInLongerStringIgnored", Str("0001"), "001", 1, 3, false},
-        WriteCase{"ValueAboveBankIsMasked", Val(13), "101", 5, 3, true},
-        WriteCase{"EqualValueIgnored", Val(1), "001", 1, 3, false},
-        WriteCase{"ValueSetsItsBits", Val(6), "110", 6, 3, true},
-        WriteCase{"GrowingKeepsValue", [](TDipSwitch &B) { B.SetNumSwitches(5); }, "00001", 1, 5,
-                  true},
-        WriteCase{"ShrinkingDropsLeftSwitches",
-                  [](TDipSwitch &B) {
-                      B.SetValue(5);
-                      B.SetNumSwitches(2);
-                  },
-                  "01", 1, 2, true},
-        WriteCase{"GrowThenShrink",
-                  [](TDipSwitch &B) {
-                      B.SetBinaryValueStr("101");
-                      B.SetNumSwitches(5);
-                      EXPECT_EQ(B.BinaryValueStr(), "00101");
-                      EXPECT_EQ(B.Value(), 5u);
-                      B.SetNumSwitches(2);
-                  },
-                  "01", 1, 2, true},
-        WriteCase{"SameSwitchCountIgnored", [](TDipSwitch &B) { B.SetNumSwitches(3); }, "001", 1, 3,
-                  false},
-        WriteCase{"SameColourIgnored", [](TDipSwitch &B) { B.SetSwitchColor(clWhite); }, "001", 1, 3,
-                  false},
-        WriteCase{"NewColourRepaints", [](TDipSwitch &B) { B.SetSwitchColor(clRed); }, "001", 1, 3,
-                  true},
-        WriteCase{"SameOrientationIgnored", [](TDipSwitch &B) { B.SetOrientation(otUp); }, "001", 1,
-                  3, false}),
+    testing::Values(WriteCase{"SpacesDropped", Str("1 0 1"), "101", 5, 3, true},
+                    WriteCase{"RightmostCharactersKept", Str("11110"), "110", 6, 3, true},
+                    WriteCase{"ShortStringPaddedWithZeros", Str("1"), "001", 1, 3, false},
+                    WriteCase{"OneSetsOnlyTheLastSwitch", Str("x1"), "001", 1, 3, false},
+                    WriteCase{"ZeroClearsAll", Str("0"), "000", 0, 3, true},
+                    WriteCase{"NoBinaryDigitsIgnored", Str("abc 2"), "001", 1, 3, false},
+                    WriteCase{"EmptyStringIgnored", Str(""), "001", 1, 3, false},
+                    WriteCase{"EqualValueInLongerStringIgnored", Str("0001"), "001", 1, 3, false},
+                    WriteCase{"ValueAboveBankIsMasked", Val(13), "101", 5, 3, true},
+                    WriteCase{"EqualValueIgnored", Val(1), "001", 1, 3, false},
+                    WriteCase{"ValueSetsItsBits", Val(6), "110", 6, 3, true},
+                    WriteCase{"GrowingKeepsValue", [](TDipSwitch &B) { B.SetNumSwitches(5); },
+                              "00001", 1, 5, true},
+                    WriteCase{"ShrinkingDropsLeftSwitches",
+                              [](TDipSwitch &B) {
+                                  B.SetValue(5);
+                                  B.SetNumSwitches(2);
+                              },
+                              "01", 1, 2, true},
+                    WriteCase{"GrowThenShrink",
+                              [](TDipSwitch &B) {
+                                  B.SetBinaryValueStr("101");
+                                  B.SetNumSwitches(5);
+                                  EXPECT_EQ(B.BinaryValueStr(), "00101");
+                                  EXPECT_EQ(B.Value(), 5u);
+                                  B.SetNumSwitches(2);
+                              },
+                              "01", 1, 2, true},
+                    WriteCase{"SameSwitchCountIgnored", [](TDipSwitch &B) { B.SetNumSwitches(3); },
+                              "001", 1, 3, false},
+                    WriteCase{"SameColourIgnored", [](TDipSwitch &B) { B.SetSwitchColor(clWhite); },
+                              "001", 1, 3, false},
+                    WriteCase{"NewColourRepaints", [](TDipSwitch &B) { B.SetSwitchColor(clRed); },
+                              "001", 1, 3, true},
+                    WriteCase{"SameOrientationIgnored",
+                              [](TDipSwitch &B) { B.SetOrientation(otUp); }, "001", 1, 3, false}),
     [](const testing::TestParamInfo<WriteCase> &Info) { return Info.param.Name; });
 
 TEST(DipSwitch, StartsAsAThreeSwitchBankShowingZero)
@@ -252,13 +251,17 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TurnCase{otUp, "Up", [](int X, int Y, int, int) { return QPoint(X, Y); }, {43, 18}},
         // Upside down: switch 3's on-knob ends at the bottom left.
-        TurnCase{otDown, "Down", [](int X, int Y, int W, int H) { return QPoint(W - 1 - X, H - 1 - Y); },
+        TurnCase{otDown,
+                 "Down",
+                 [](int X, int Y, int W, int H) { return QPoint(W - 1 - X, H - 1 - Y); },
                  {9, 24}},
         // Top faces left: "on" points left, the leftmost switch at the bottom.
-        TurnCase{otLeft, "Left", [](int X, int Y, int W, int) { return QPoint(Y, W - 1 - X); },
-                 {18, 9}},
+        TurnCase{
+            otLeft, "Left", [](int X, int Y, int W, int) { return QPoint(Y, W - 1 - X); }, {18, 9}},
         // Top faces right: "on" points right, the leftmost switch at the top.
-        TurnCase{otRight, "Right", [](int X, int Y, int, int H) { return QPoint(H - 1 - Y, X); },
+        TurnCase{otRight,
+                 "Right",
+                 [](int X, int Y, int, int H) { return QPoint(H - 1 - Y, X); },
                  {24, 43}}),
     [](const testing::TestParamInfo<TurnCase> &Info) { return Info.param.Name; });
 

@@ -63,10 +63,7 @@ std::unique_ptr<QMainWindow> MakeHost(const QString &FileCaption = QStringLitera
     return Host;
 }
 
-QStringList MemoLines(const QPlainTextEdit *Memo)
-{
-    return Memo->toPlainText().split(u'\n');
-}
+QStringList MemoLines(const QPlainTextEdit *Memo) { return Memo->toPlainText().split(u'\n'); }
 
 // Every message box is recorded and answered with OK; the idle hook is
 // cleared after each case.
@@ -161,16 +158,13 @@ struct HelpCase {
     bool bSeries;
     bool MultiPort;
     bool ListsCards;
-    QByteArray Title; // between "{\b " and " Settings Program}"
+    QByteArray Title;    // between "{\b " and " Settings Program}"
     QByteArray CardList; // the "To see a list of" paragraph, or empty
 };
 
-void PrintTo(const HelpCase &Case, std::ostream *Out)
-{
-    *Out << Case.Name;
-}
+void PrintTo(const HelpCase &Case, std::ostream *Out) { *Out << Case.Name; }
 
-class HelpText : public testing::TestWithParam<HelpCase> { };
+class HelpText : public testing::TestWithParam<HelpCase> {};
 
 TEST_P(HelpText, IsAssembledByteForByte)
 {
@@ -559,12 +553,9 @@ struct CardListCase {
     const char *Heading;
 };
 
-void PrintTo(const CardListCase &Case, std::ostream *Out)
-{
-    *Out << Case.Name;
-}
+void PrintTo(const CardListCase &Case, std::ostream *Out) { *Out << Case.Name; }
 
-class CardList : public Supporter, public testing::WithParamInterface<CardListCase> { };
+class CardList : public Supporter, public testing::WithParamInterface<CardListCase> {};
 
 TEST_P(CardList, ListsTheDescribedCardsInDriverOrder)
 {

@@ -3,8 +3,8 @@
 
 #include "setupctrls/threejumper.h"
 
-#include "support/painttesting.h"
 #include "setupctrls/radiopanel.h"
+#include "support/painttesting.h"
 
 #include "platform/colors.h"
 
@@ -196,7 +196,9 @@ TEST(ThreeJumperBackground, FollowsItsParent)
         J->SetJumperState(jsRight);
     ASSERT_TRUE(ShowAndSettle(Host));
 
-    const auto Corner = [](TThreeJumper *J) { return PixelToColor(J->Image().Image().pixel(0, 0)); };
+    const auto Corner = [](TThreeJumper *J) {
+        return PixelToColor(J->Image().Image().pixel(0, 0));
+    };
     EXPECT_EQ(Corner(OnPanel), clAqua);
     EXPECT_EQ(Corner(OnDerived), ColorToRGB(clBtnFace));
     EXPECT_EQ(Corner(OnPlain), ColorToRGB(clBtnFace));

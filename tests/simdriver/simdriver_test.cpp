@@ -61,10 +61,7 @@ private:
 };
 
 // More than the driver's pause between two looks at a state file.
-void PastTheNextLook()
-{
-    QThread::msleep(30);
-}
+void PastTheNextLook() { QThread::msleep(30); }
 
 uint64_t Progress(const QString &File)
 {
@@ -401,7 +398,7 @@ TEST(SimDriverState, HolderSurvivesChangedStateFileAndKeepsLaterWrites)
         const char *Name;
         std::function<void(const QString &File, const QByteArray &Saved)> Change;
         const char *Message; // "" for none
-        uint32_t Port; // a register the change decides
+        uint32_t Port;       // a register the change decides
         uint32_t Value;
     } Cases[] = {
         {"truncate", [](const QString &File, const QByteArray &) { QFile::resize(File, 0); },

@@ -24,10 +24,7 @@ TESS_DRIVER_ENTRY_POINTS(TESS_DECLARE_ENTRY)
 
 namespace {
 
-uint32_t Number(const char *Text)
-{
-    return static_cast<uint32_t>(std::strtoul(Text, nullptr, 0));
-}
+uint32_t Number(const char *Text) { return static_cast<uint32_t>(std::strtoul(Text, nullptr, 0)); }
 
 int Hammer(uint32_t Port, const char *ProgressFile)
 {

@@ -51,12 +51,14 @@ QString SimDriverEnv::StateFile(uint32_t DeviceID, uint32_t Base, uint32_t Bar3B
     return StateDir() + "/" + Hex(DeviceID) + "-" + Hex(Base) + "-" + Hex(Bar3Base) + ".regs";
 }
 
-std::vector<uint8_t> SimDriverEnv::BaseBlock(uint32_t DeviceID, uint32_t Base, uint32_t Bar3Base) const
+std::vector<uint8_t> SimDriverEnv::BaseBlock(uint32_t DeviceID, uint32_t Base,
+                                             uint32_t Bar3Base) const
 {
     return Block(StateFile(DeviceID, Base, Bar3Base), HeaderSize, 32);
 }
 
-std::vector<uint8_t> SimDriverEnv::CalBlock(uint32_t DeviceID, uint32_t Base, uint32_t Bar3Base) const
+std::vector<uint8_t> SimDriverEnv::CalBlock(uint32_t DeviceID, uint32_t Base,
+                                            uint32_t Bar3Base) const
 {
     return Block(StateFile(DeviceID, Base, Bar3Base), HeaderSize + 32, 256);
 }

@@ -19,8 +19,8 @@ QByteArray Resource(const QString &FileName)
 bool Near(QRgb Pixel, unsigned Rgb, int Tolerance)
 {
     return std::abs(qRed(Pixel) - int((Rgb >> 16) & 0xFF)) <= Tolerance
-           && std::abs(qGreen(Pixel) - int((Rgb >> 8) & 0xFF)) <= Tolerance
-           && std::abs(qBlue(Pixel) - int(Rgb & 0xFF)) <= Tolerance;
+        && std::abs(qGreen(Pixel) - int((Rgb >> 8) & 0xFF)) <= Tolerance
+        && std::abs(qBlue(Pixel) - int(Rgb & 0xFF)) <= Tolerance;
 }
 
 // The share of the rectangle's pixels that are near the colour.
@@ -37,7 +37,8 @@ double Share(const QImage &Image, const QRect &R, unsigned Rgb)
 // the highlight's tint shows it.
 bool InsideOval(const QRect &R, const QRect &Highlight)
 {
-    const double CX = Highlight.x() + Highlight.width() / 2.0, CY = Highlight.y() + Highlight.height() / 2.0;
+    const double CX = Highlight.x() + Highlight.width() / 2.0,
+                 CY = Highlight.y() + Highlight.height() / 2.0;
     for (QPoint P : {R.topLeft(), R.topRight() + QPoint(1, 0), R.bottomLeft() + QPoint(0, 1),
                      R.bottomRight() + QPoint(1, 1)}) {
         const double U = (P.x() - CX) / (Highlight.width() / 2.0);
@@ -56,7 +57,8 @@ TEST(BoardPictures, AreProgressiveJpegsOfTheirSizeWithTheOptionsUnderTheHighligh
         SCOPED_TRACE(Layout.FileName.toStdString());
         TJPEGImage Jpeg;
         QString Error;
-        ASSERT_TRUE(Jpeg.LoadFromFile(":/pictures/" + Layout.FileName, &Error)) << Error.toStdString();
+        ASSERT_TRUE(Jpeg.LoadFromFile(":/pictures/" + Layout.FileName, &Error))
+            << Error.toStdString();
         EXPECT_EQ(Jpeg.Image().size(), Layout.Size);
         EXPECT_TRUE(Jpeg.Progressive());
         const QImage &Image = Jpeg.Image();

@@ -16,11 +16,11 @@
 namespace boardpictures {
 
 struct TBoardLayout {
-    QString FileName;       // in setup/pictures
-    QString CardName;       // silkscreen
-    QSize Size;             // the picture
-    std::vector<QRect> ModeHighlights;   // a three-pin jumper under each
-    std::vector<QRect> RangeHighlights;  // a three-switch DIP bank under each
+    QString FileName;                   // in setup/pictures
+    QString CardName;                   // silkscreen
+    QSize Size;                         // the picture
+    std::vector<QRect> ModeHighlights;  // a three-pin jumper under each
+    std::vector<QRect> RangeHighlights; // a three-switch DIP bank under each
 };
 
 inline TBoardLayout MakeLayout(const QString &FileName, const QString &CardName, QSize Size,

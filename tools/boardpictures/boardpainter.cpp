@@ -14,7 +14,7 @@ namespace {
 
 const QColor Laminate(0x23, 0x6B, 0x3C);
 const QColor LaminateEdge(0x16, 0x4F, 0x2B);
-const QColor Copper(0x34, 0x88, 0x50);  // traces under the solder mask
+const QColor Copper(0x34, 0x88, 0x50); // traces under the solder mask
 const QColor Silkscreen(0xF2, 0xF2, 0xE6);
 const QColor Gold(0xD9, 0xAE, 0x4A);
 const QColor GoldLight(0xF3, 0xD9, 0x86);
@@ -62,7 +62,8 @@ void TBoardPainter::Board(const QRect &Outline, const QRect &Tab, int NotchX)
     // The tab is chamfered at its lower corners, as edge connectors are.
     QPolygonF TabShape;
     TabShape << QPointF(Tab.left(), Tab.top() - 6) << QPointF(Tab.right() + 1, Tab.top() - 6)
-             << QPointF(Tab.right() + 1, Tab.bottom() - 3) << QPointF(Tab.right() - 3, Tab.bottom() + 1)
+             << QPointF(Tab.right() + 1, Tab.bottom() - 3)
+             << QPointF(Tab.right() - 3, Tab.bottom() + 1)
              << QPointF(Tab.left() + 4, Tab.bottom() + 1) << QPointF(Tab.left(), Tab.bottom() - 3);
     QPainterPath TabPath;
     TabPath.addPolygon(TabShape);
@@ -256,7 +257,8 @@ void TBoardPainter::QuadChip(const QRect &Body, int PinsPerSide, const QString &
     Silk(QPoint(Body.left(), Body.bottom() + 7), Designator, 9);
 }
 
-void TBoardPainter::SoicChip(const QRect &Body, int PinsPerSide, bool Vertical, const QString &Designator)
+void TBoardPainter::SoicChip(const QRect &Body, int PinsPerSide, bool Vertical,
+                             const QString &Designator)
 {
     QPainter &P = FPainter;
     const qreal Length = Vertical ? Body.height() : Body.width();
@@ -281,7 +283,8 @@ void TBoardPainter::SoicChip(const QRect &Body, int PinsPerSide, bool Vertical, 
     P.setBrush(QColor(0x55, 0x55, 0x58));
     P.drawEllipse(QPointF(B.left() + 2.5, B.top() + 2.5), 1.0, 1.0);
     if (!Designator.isEmpty())
-        Silk(Vertical ? QPoint(Body.center().x(), Body.bottom() + 4) : QPoint(Body.right() + 6, Body.top() - 2),
+        Silk(Vertical ? QPoint(Body.center().x(), Body.bottom() + 4)
+                      : QPoint(Body.right() + 6, Body.top() - 2),
              Designator, 8, false, Vertical);
 }
 
@@ -376,7 +379,8 @@ void TBoardPainter::CeramicCap(const QRect &Body, const QString &Designator)
         P.drawRect(QRectF(B.right() - B.width() * 0.25, B.top(), B.width() * 0.25, B.height()));
     }
     if (!Designator.isEmpty())
-        Silk(Vertical ? QPoint(Body.right() + 3, Body.center().y() - 5) : QPoint(Body.left(), Body.bottom() + 2),
+        Silk(Vertical ? QPoint(Body.right() + 3, Body.center().y() - 5)
+                      : QPoint(Body.left(), Body.bottom() + 2),
              Designator, 7);
 }
 
@@ -493,7 +497,8 @@ void TBoardPainter::DipSwitchBank(const QRect &Body, int Value, const QString &D
         const qreal X = B.left() + Slot * I;
         P.setPen(Qt::white);
         P.setFont(SilkFont(TextSize, true));
-        P.drawText(QRectF(X, Bottom.top(), Slot, Bottom.height()), Qt::AlignCenter, QString::number(I + 1));
+        P.drawText(QRectF(X, Bottom.top(), Slot, Bottom.height()), Qt::AlignCenter,
+                   QString::number(I + 1));
         // The slot, and the white slide at its top when the switch is on.
         const QRectF S(X + Slot * 0.22, SlotTop, Slot * 0.56, SlotBottom - SlotTop);
         P.setPen(QPen(Housing.darker(220), 1));
@@ -501,7 +506,8 @@ void TBoardPainter::DipSwitchBank(const QRect &Body, int Value, const QString &D
         P.drawRect(S);
         const bool On = Value & (4 >> I);
         const qreal KnobH = S.height() * 0.45;
-        const QRectF Knob(S.left() + 1, On ? S.top() + 1 : S.bottom() - 1 - KnobH, S.width() - 2, KnobH);
+        const QRectF Knob(S.left() + 1, On ? S.top() + 1 : S.bottom() - 1 - KnobH, S.width() - 2,
+                          KnobH);
         P.setPen(QPen(QColor(0x90, 0x90, 0x88), 0.8));
         P.setBrush(Shaded(Knob, Rgb(DipKnobRgb), true));
         P.drawRect(Knob);
@@ -563,7 +569,8 @@ void TBoardPainter::Jumper(const QRect &Body, bool CapTop, const QString &TopMar
     Silk(QPoint(Body.center().x() + 1, Body.top() - MarkSize - 6), TopMark, MarkSize, true, true);
     Silk(QPoint(Body.center().x() + 1, Body.bottom() + 6), BottomMark, MarkSize, true, true);
     if (!Designator.isEmpty())
-        Silk(QPoint(Body.center().x() + 1, Body.bottom() + MarkSize + 12), Designator, 9, true, true);
+        Silk(QPoint(Body.center().x() + 1, Body.bottom() + MarkSize + 12), Designator, 9, true,
+             true);
 }
 
 void TBoardPainter::Silk(QPoint At, const QString &Text, int PixelSize, bool Bold, bool Centre)

@@ -35,7 +35,8 @@ public:
     void DipChip(const QRect &Body, int PinsPerSide, bool Vertical, const QString &Text,
                  const QString &Designator);
     // A square flat pack with pins on all four sides.
-    void QuadChip(const QRect &Body, int PinsPerSide, const QString &Text, const QString &Designator);
+    void QuadChip(const QRect &Body, int PinsPerSide, const QString &Text,
+                  const QString &Designator);
     // A small-outline package (pins on its long sides).
     void SoicChip(const QRect &Body, int PinsPerSide, bool Vertical, const QString &Designator);
     // A single-in-line resistor network standing on its pins.

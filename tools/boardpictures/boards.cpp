@@ -9,13 +9,14 @@ namespace {
 QImage Blank(const TBoardLayout &Layout)
 {
     QImage Image(Layout.Size, QImage::Format_RGB32);
-    Image.fill(Qt::white);  // the setup window is white around the board
+    Image.fill(Qt::white); // the setup window is white around the board
     return Image;
 }
 
 // A bundle of parallel traces: N lines Pitch apart, each through the points
 // given for the first, shifted by I * Offset.
-void Bus(TBoardPainter &B, std::initializer_list<QPoint> Path, int N, QPoint Offset, qreal Width = 1.6)
+void Bus(TBoardPainter &B, std::initializer_list<QPoint> Path, int N, QPoint Offset,
+         qreal Width = 1.6)
 {
     for (int I = 0; I < N; ++I) {
         std::vector<QPoint> Points;
@@ -54,17 +55,18 @@ QImage DrawWrenfield(const TBoardLayout &Layout)
     Bus(B, {QPoint(470, 60), QPoint(520, 60)}, 3, QPoint(0, 8), 2.4);
     Bus(B, {QPoint(500, 300), QPoint(560, 300), QPoint(560, 200)}, 2, QPoint(6, 0));
     Bus(B, {QPoint(90, 330), QPoint(160, 330), QPoint(190, 300)}, 4, QPoint(0, 7));
-    for (QPoint V : {QPoint(236, 300), QPoint(176, 190), QPoint(372, 230), QPoint(70, 150),
-                     QPoint(560, 200), QPoint(190, 300), QPoint(141, 178), QPoint(520, 60),
-                     QPoint(250, 222), QPoint(409, 172), QPoint(425, 172), QPoint(300, 120),
-                     QPoint(330, 140), QPoint(470, 250), QPoint(95, 250)})
+    for (QPoint V :
+         {QPoint(236, 300), QPoint(176, 190), QPoint(372, 230), QPoint(70, 150), QPoint(560, 200),
+          QPoint(190, 300), QPoint(141, 178), QPoint(520, 60), QPoint(250, 222), QPoint(409, 172),
+          QPoint(425, 172), QPoint(300, 120), QPoint(330, 140), QPoint(470, 250), QPoint(95, 250)})
         B.Via(V);
 
     B.Bracket(10, 0, 440);
     B.DSubConnector(QRect(18, 110, 30, 220), 37, QStringLiteral("P1"));
 
     // The option parts the setup program points at.
-    B.Jumper(JumperRect(Mode), true, QStringLiteral("I"), QStringLiteral("V"), QStringLiteral("J1"));
+    B.Jumper(JumperRect(Mode), true, QStringLiteral("I"), QStringLiteral("V"),
+             QStringLiteral("J1"));
     B.Silk(QPoint(Mode.center().x() + 1, Mode.top() + 2), QStringLiteral("MODE"), 9, true, true);
     B.DipSwitchBank(DipBankRect(Range), 1, QStringLiteral("S0"));
     B.Silk(QPoint(Range.center().x(), Range.top() + 12), QStringLiteral("RANGE"), 10, true, true);
@@ -72,9 +74,12 @@ QImage DrawWrenfield(const TBoardLayout &Layout)
     // Output stage between the connector and the options.
     B.SoicChip(QRect(80, 30, 26, 34), 4, true, QStringLiteral("U7"));
     B.SoicChip(QRect(80, 80, 26, 34), 4, true, QStringLiteral("U8"));
-    B.ResistorNetwork(QRect(176, 14, 9, 88), 10, true, QStringLiteral("10K"), QStringLiteral("RN1"));
-    B.ResistorNetwork(QRect(206, 14, 9, 88), 10, true, QStringLiteral("4K99"), QStringLiteral("RN2"));
-    B.ResistorNetwork(QRect(236, 14, 9, 88), 10, true, QStringLiteral("20K"), QStringLiteral("RN3"));
+    B.ResistorNetwork(QRect(176, 14, 9, 88), 10, true, QStringLiteral("10K"),
+                      QStringLiteral("RN1"));
+    B.ResistorNetwork(QRect(206, 14, 9, 88), 10, true, QStringLiteral("4K99"),
+                      QStringLiteral("RN2"));
+    B.ResistorNetwork(QRect(236, 14, 9, 88), 10, true, QStringLiteral("20K"),
+                      QStringLiteral("RN3"));
     B.DipChip(QRect(272, 14, 26, 96), 7, true, QStringLiteral("TS4052"), QStringLiteral("U5"));
     B.DipChip(QRect(316, 14, 26, 96), 7, true, QStringLiteral("TS4052"), QStringLiteral("U6"));
     B.Resistor(QPoint(62, 340), QPoint(62, 380), QStringLiteral("R4"));
@@ -91,7 +96,8 @@ QImage DrawWrenfield(const TBoardLayout &Layout)
     B.SoicChip(QRect(120, 236, 36, 22), 4, false, QStringLiteral("U9"));
 
     // PCI interface, clock and configuration memory.
-    B.QuadChip(QRect(236, 252, 84, 84), 16, QStringLiteral("TESS\nTS-PCI1\n0419"), QStringLiteral("U1"));
+    B.QuadChip(QRect(236, 252, 84, 84), 16, QStringLiteral("TESS\nTS-PCI1\n0419"),
+               QStringLiteral("U1"));
     B.Crystal(QRect(360, 296, 40, 14), QStringLiteral("Y1"));
     B.DipChip(QRect(420, 292, 44, 22), 4, false, QStringLiteral("93C46"), QStringLiteral("U10"));
     B.CeramicCap(QRect(346, 280, 6, 12), QStringLiteral("C4"));
@@ -121,7 +127,8 @@ QImage DrawLarkfield(const TBoardLayout &Layout)
 
     // The board carries two identical eight-channel halves; each has its own
     // mode jumper and range switch bank.
-    Bus(B, {QPoint(150, 193), QPoint(150, 176), QPoint(506, 176), QPoint(506, 160)}, 3, QPoint(0, -5));
+    Bus(B, {QPoint(150, 193), QPoint(150, 176), QPoint(506, 176), QPoint(506, 160)}, 3,
+        QPoint(0, -5));
     Bus(B, {QPoint(520, 193), QPoint(520, 172)}, 6, QPoint(5, 0));
     for (const QRect &Mode : Layout.ModeHighlights) {
         const int X = Mode.left();
@@ -148,7 +155,7 @@ QImage DrawLarkfield(const TBoardLayout &Layout)
                  Right ? QStringLiteral("J2") : QStringLiteral("J1"));
         B.DipSwitchBank(DipBankRect(Range), 1, Right ? QStringLiteral("S1") : QStringLiteral("S0"));
 
-        const int X = Mode.right() + 8;  // between the jumper and the switch bank
+        const int X = Mode.right() + 8; // between the jumper and the switch bank
         B.ResistorNetwork(QRect(X + 2, 10, 7, 64), 8, true, QStringLiteral("10K"), QString());
         B.ResistorNetwork(QRect(X + 20, 10, 7, 64), 8, true, QStringLiteral("4K99"), QString());
         B.SoicChip(QRect(X + 42, 14, 18, 26), 4, true, QString());
@@ -156,12 +163,18 @@ QImage DrawLarkfield(const TBoardLayout &Layout)
         B.Silk(QPoint(X + 6, 84), Right ? QStringLiteral("RN3") : QStringLiteral("RN1"), 7);
         B.Silk(QPoint(X + 28, 92), Right ? QStringLiteral("U12") : QStringLiteral("U8"), 7);
 
-        B.DipChip(QRect(Mode.left() - 6, 126, 92, 22), 12, false, QStringLiteral("TSDAC12"), QString());
-        B.DipChip(QRect(Mode.left() + 104, 126, 92, 22), 12, false, QStringLiteral("TSDAC12"), QString());
-        B.Silk(QPoint(Mode.left() - 6, 151), QStringLiteral("CH ") + First + QStringLiteral("-") +
-                                                 QString::number(First.toInt() + 3), 7);
-        B.Silk(QPoint(Mode.left() + 104, 151), QStringLiteral("CH ") + QString::number(First.toInt() + 4) +
-                                                   QStringLiteral("-") + QString::number(First.toInt() + 7), 7);
+        B.DipChip(QRect(Mode.left() - 6, 126, 92, 22), 12, false, QStringLiteral("TSDAC12"),
+                  QString());
+        B.DipChip(QRect(Mode.left() + 104, 126, 92, 22), 12, false, QStringLiteral("TSDAC12"),
+                  QString());
+        B.Silk(QPoint(Mode.left() - 6, 151),
+               QStringLiteral("CH ") + First + QStringLiteral("-")
+                   + QString::number(First.toInt() + 3),
+               7);
+        B.Silk(QPoint(Mode.left() + 104, 151),
+               QStringLiteral("CH ") + QString::number(First.toInt() + 4) + QStringLiteral("-")
+                   + QString::number(First.toInt() + 7),
+               7);
         B.CeramicCap(QRect(Mode.left() + 92, 130, 5, 10), QString());
         B.CeramicCap(QRect(Mode.left() + 202, 130, 5, 10), QString());
     }

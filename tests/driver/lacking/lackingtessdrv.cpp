@@ -11,7 +11,7 @@
 #define RelOutPortDWord RelOutPortDWord_NotExported
 
 #pragma GCC diagnostic ignored "-Wunused-parameter"
-#define TESS_STUB(Name, Result, Params) \
+#define TESS_STUB(Name, Result, Params)                                                            \
     extern "C" __attribute__((visibility("default"))) Result Name Params { return Result(); }
 TESS_DRIVER_ENTRY_POINTS(TESS_STUB)
 #undef TESS_STUB
