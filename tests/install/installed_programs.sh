@@ -32,6 +32,12 @@ done
 export TESSDRV_STATE_DIR="$prefix/state"
 unset LD_LIBRARY_PATH TESSDRV_CARDS QT_QPA_PLATFORM
 export PREFIX="$prefix"
+# In a sanitizer build: these programs run on the X11 platform, whose
+# keyboard library (libxkbcommon-x11) hands strndup a length beyond its
+# buffer; the strict string check reports that system library, not us.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+fi
 
 # Runs inside the virtual screen: starts the program, waits for a visible
 # window of its process, then ends it.
