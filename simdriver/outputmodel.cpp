@@ -9,11 +9,11 @@ namespace simdriver {
 namespace {
 
 constexpr std::array<OutputRange, OutputModel::NumRanges> Ranges{{
-    {"0-2.5V", 0.0, 2.5, false},
     {"0-5V", 0.0, 5.0, false},
+    {"0-2.5V", 0.0, 2.5, false},
     {"0-10V", 0.0, 10.0, false},
-    {"+/-2.5V", -2.5, 2.5, false},
     {"+/-5V", -5.0, 5.0, false},
+    {"+/-2.5V", -2.5, 2.5, false},
     {"+/-10V", -10.0, 10.0, false},
     {"4-20mA", 4.0, 20.0, true},
 }};

@@ -49,7 +49,8 @@ public:
     static constexpr int MaxGainPpm = 5000;
     static constexpr double RailMargin = 0.02; // of the span, beyond each end
 
-    // Range 0..6 (0-2.5 V, 0-5 V, 0-10 V, +/-2.5 V, +/-5 V, +/-10 V, 4-20 mA).
+    // Range 0..6, the index of the range byte and of Calib's list: 0-5 V,
+    // 0-2.5 V, 0-10 V, +/-5 V, +/-2.5 V, +/-10 V, 4-20 mA.
     static bool IsRange(int Range) { return Range >= 0 && Range < NumRanges; }
     static const OutputRange &Range(int Range);
     static bool IsBipolar(int Range) { return Range >= 3 && Range <= 5; }

@@ -24,15 +24,15 @@ TEST(OutputModel, TableOfRangesCodesAndErrors)
         double Expected;
     } Cases[] = {
         // Ideal card: the textbook values, exactly.
-        {0, 128, Ideal, 0.0},
-        {0, 1088, Ideal, 0.625},
-        {0, 3968, Ideal, 2.5},
-        {1, 3968, Ideal, 5.0},
+        {1, 128, Ideal, 0.0},
+        {1, 1088, Ideal, 0.625},
+        {1, 3968, Ideal, 2.5},
+        {0, 3968, Ideal, 5.0},
         {2, 128, Ideal, 0.0},
         {2, 2048, Ideal, 5.0},
         {2, 3968, Ideal, 10.0},
         {3, 2048, Ideal, 0.0},
-        {4, 128, Ideal, -5.0},
+        {3, 128, Ideal, -5.0},
         {5, 128, Ideal, -10.0},
         {5, 2048, Ideal, 0.0},
         {5, 3968, Ideal, 10.0},
@@ -46,7 +46,7 @@ TEST(OutputModel, TableOfRangesCodesAndErrors)
         {5, 4095, Ideal, 10.4},
         {6, 0, Ideal, 3.68},
         {6, 4095, Ideal, 20.32},
-        {0, 4095, Ideal, 2.55},
+        {1, 4095, Ideal, 2.55},
         // A 12-bit converter takes the low 12 bits of the register.
         {2, 0x1080, Ideal, 0.0},
         {5, 0xF800, Ideal, 0.0},
@@ -59,7 +59,7 @@ TEST(OutputModel, TableOfRangesCodesAndErrors)
         {5, 128, {-20, -5000}, -1940 * 0.995 * 20 / 3840},
         {6, 121, {7, 1000}, 4.0},
         {6, 4095, {7, 1000}, 20.32},
-        {3, 0, {-20, -5000}, -2.6},
+        {4, 0, {-20, -5000}, -2.6},
     };
     for (const auto &Case : Cases)
         EXPECT_DOUBLE_EQ(OutputModel::Output(Case.Range, Case.Register, Case.Errors), Case.Expected)
@@ -69,6 +69,10 @@ TEST(OutputModel, TableOfRangesCodesAndErrors)
 
 TEST(OutputModel, IdealZeroAndFullScaleValuesAreExact)
 {
+    // The range byte's meaning, as Calib lists the ranges.
+    const char *Names[] = {"0-5V", "0-2.5V", "0-10V", "+/-5V", "+/-2.5V", "+/-10V", "4-20mA"};
+    for (int Range = 0; Range < OutputModel::NumRanges; ++Range)
+        EXPECT_STREQ(OutputModel::Range(Range).Name, Names[Range]);
     for (int Range = 0; Range < OutputModel::NumRanges; ++Range) {
         EXPECT_EQ(OutputModel::Output(Range, OutputModel::ZeroCode(Range), Ideal),
                   OutputModel::ZeroPoint(Range));
