@@ -15,8 +15,11 @@
 // and a gain error in parts per million about the zero point:
 //     x = (code - ZeroCode(range) + ZeroError) * (1 + GainPpm / 1e6)
 //     output = ZeroPoint(range) + x * (High - Low) / 3840
-// clipped at the rails, 2 % of the range's span beyond its ends. A whole-code
-// zero error lets the Zero step reach the zero point exactly.
+// clipped at the rails, 5 % of the range's span beyond its ends. The rails lie
+// beyond what codes 0 and 4095 give with any error within the bounds, so
+// every step of a trim moves the reading, even from a factory code; only a
+// larger error reaches them. A whole-code zero error lets the Zero step
+// reach the zero point exactly.
 
 #include "cardlist.h"
 
@@ -47,7 +50,7 @@ public:
     static constexpr uint16_t CodeMask = 0x0FFF; // a 12-bit converter takes the low 12 bits
     static constexpr int MaxZeroError = 20;
     static constexpr int MaxGainPpm = 5000;
-    static constexpr double RailMargin = 0.02; // of the span, beyond each end
+    static constexpr double RailMargin = 0.05; // of the span, beyond each end
 
     // Range 0..6, the index of the range byte and of Calib's list: 0-5 V,
     // 0-2.5 V, 0-10 V, +/-5 V, +/-2.5 V, +/-10 V, 4-20 mA.

@@ -105,7 +105,7 @@ TEST(MeterForm, ShowsTheModelsOutputWithinOneRefreshOfAWrite)
         uint16_t Code;
         const char *Shown;
     } Ideal[] = {
-        {2, 3968, "10.0000 V"}, {5, 2048, "0.0000 V"}, {6, 128, "4.000 mA"}, {4, 0, "-2.6000 V"}};
+        {2, 3968, "10.0000 V"}, {5, 2048, "0.0000 V"}, {6, 128, "4.000 mA"}, {4, 0, "-2.6667 V"}};
     for (int Channel = 0; Channel < 4; ++Channel) {
         OutPortB(0xECF0 + Channel, static_cast<uint16_t>(Ideal[Channel].Range));
         OutPort(0xE800 + 2 * Channel, Ideal[Channel].Code);

@@ -39,14 +39,19 @@ TEST(OutputModel, TableOfRangesCodesAndErrors)
         {6, 128, Ideal, 4.0},
         {6, 2048, Ideal, 12.0},
         {6, 3968, Ideal, 20.0},
-        // Both rails, 2 % of the span beyond the range's ends.
-        {2, 0, Ideal, -0.2},
-        {2, 4095, Ideal, 10.2},
-        {5, 0, Ideal, -10.4},
-        {5, 4095, Ideal, 10.4},
-        {6, 0, Ideal, 3.68},
-        {6, 4095, Ideal, 20.32},
-        {1, 4095, Ideal, 2.55},
+        // The ends of the codes, inside the rails.
+        {2, 0, Ideal, -128 * 10 / 3840.0},
+        {2, 4095, Ideal, 3967 * 10 / 3840.0},
+        {6, 0, Ideal, 4 - 128 * 16 / 3840.0},
+        // Both rails, 5 % of the span beyond the range's ends, reached by
+        // errors beyond the bounds.
+        {2, 0, {-200, 0}, -0.5},
+        {2, 4095, {200, 0}, 10.5},
+        {5, 0, {-200, 0}, -11.0},
+        {5, 4095, {200, 0}, 11.0},
+        {6, 0, {-200, 0}, 3.2},
+        {6, 4095, {200, 0}, 20.8},
+        {1, 4095, {200, 5000}, 2.625},
         // A 12-bit converter takes the low 12 bits of the register.
         {2, 0x1080, Ideal, 0.0},
         {5, 0xF800, Ideal, 0.0},
@@ -58,8 +63,8 @@ TEST(OutputModel, TableOfRangesCodesAndErrors)
         {5, 3968, {-20, -5000}, 1900 * 0.995 * 20 / 3840},
         {5, 128, {-20, -5000}, -1940 * 0.995 * 20 / 3840},
         {6, 121, {7, 1000}, 4.0},
-        {6, 4095, {7, 1000}, 20.32},
-        {4, 0, {-20, -5000}, -2.6},
+        {6, 4095, {7, 1000}, 4 + 3974 * 1.001 * 16 / 3840},
+        {4, 0, {-20, -5000}, -2068 * 0.995 * 5 / 3840},
     };
     for (const auto &Case : Cases)
         EXPECT_DOUBLE_EQ(OutputModel::Output(Case.Range, Case.Register, Case.Errors), Case.Expected)
@@ -110,6 +115,11 @@ TEST(OutputModel, EveryErrorWithinBoundsIsTrimmableOnEveryRange)
                 EXPECT_LE(FullAt, 4095) << Where();
                 EXPECT_LE(std::abs(OutputModel::Output(Range, FullAt, Errors) - FullScale),
                           Lsb * 1.005 / 2 + 1e-12)
+                    << Where();
+                // No code reaches a rail: each step of a trim moves the reading.
+                EXPECT_GT(OutputModel::Output(Range, 0, Errors), OutputModel::LowRail(Range))
+                    << Where();
+                EXPECT_LT(OutputModel::Output(Range, 4095, Errors), OutputModel::HighRail(Range))
                     << Where();
             }
         }
