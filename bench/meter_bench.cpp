@@ -26,27 +26,39 @@ void SetCorePercent(benchmark::State &State)
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void Prepare16Channels()
-{
-    for (uint32_t Channel = 0; Channel < 16; ++Channel) {
-        OutPortB(0xD4F0 + Channel, static_cast<uint16_t>(Channel % 7));
-        OutPort(0xD000 + 2 * Channel, static_cast<uint16_t>(128 + 200 * Channel));
+// A 16-channel card whose channels cover every range, and Meter's window on
+// it, shown, with its own timer stopped: the benchmark refreshes it.
+class TMeterBench {
+public:
+    TMeterBench()
+    {
+        for (uint32_t Channel = 0; Channel < 16; ++Channel) {
+            OutPortB(0xD4F0 + Channel, static_cast<uint16_t>(Channel % 7));
+            SetCode(Channel, static_cast<uint16_t>(128 + 200 * Channel));
+        }
+        Meter.RefreshTimer->stop();
+        Meter.show();
+        QApplication::processEvents();
     }
-}
+    static void SetCode(uint32_t Channel, uint16_t Code) { OutPort(0xD000 + 2 * Channel, Code); }
+    // One refresh with its repaint.
+    void Refresh()
+    {
+        Meter.Refresh();
+        QApplication::processEvents();
+    }
+
+private:
+    const TPrivateCard Card{"0x6CB0 0xD000 0xD400"};
+    TMeterForm Meter;
+};
 
 // Nothing changed since the last refresh.
 void MeterRefreshSteady(benchmark::State &State)
 {
-    const TPrivateCard Card("0x6CB0 0xD000 0xD400");
-    Prepare16Channels();
-    TMeterForm Meter;
-    Meter.RefreshTimer->stop();
-    Meter.show();
-    QApplication::processEvents();
-    for (auto _ : State) {
-        Meter.Refresh();
-        QApplication::processEvents();
-    }
+    TMeterBench Bench;
+    for (auto _ : State)
+        Bench.Refresh();
     SetCorePercent(State);
 }
 BENCHMARK(MeterRefreshSteady)->Unit(benchmark::kMicrosecond);
@@ -55,21 +67,15 @@ BENCHMARK(MeterRefreshSteady)->Unit(benchmark::kMicrosecond);
 // set anew and repainted.
 void MeterRefreshAllChanged(benchmark::State &State)
 {
-    const TPrivateCard Card("0x6CB0 0xD000 0xD400");
-    Prepare16Channels();
-    TMeterForm Meter;
-    Meter.RefreshTimer->stop();
-    Meter.show();
-    QApplication::processEvents();
+    TMeterBench Bench;
     uint16_t Step = 0;
     for (auto _ : State) {
         State.PauseTiming();
         ++Step;
         for (uint32_t Channel = 0; Channel < 16; ++Channel)
-            OutPort(0xD000 + 2 * Channel, static_cast<uint16_t>((200 * Channel + Step) & 0x0FFF));
+            TMeterBench::SetCode(Channel, static_cast<uint16_t>((200 * Channel + Step) & 0x0FFF));
         State.ResumeTiming();
-        Meter.Refresh();
-        QApplication::processEvents();
+        Bench.Refresh();
     }
     SetCorePercent(State);
 }
