@@ -48,7 +48,6 @@ public:
     // The state file's name for a card, e.g. "6C98-E800-EC00.regs".
     static std::string FileName(const CardInfo &Card);
 
-
     // Removes the private files ("*.regs.new.<pid>") of processes that died
     // while they created a state file.
     static void RemoveStaleFiles(const std::string &StateDir);
