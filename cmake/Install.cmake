@@ -2,12 +2,12 @@
 # driver with its development link in the library folder, a desktop entry
 # and hicolor icons for each program; and a Debian package made by CPack.
 
-install(TARGETS Settings Calib Wrenfield Larkfield RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS Settings Calib Meter Wrenfield Larkfield RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS tessdrv LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
 # Desktop entries name the installed programs by their full path, so they
 # are written when the install runs, for the prefix it installs into.
-foreach(entry tess-settings tess-wrenfield tess-larkfield tess-calib)
+foreach(entry tess-settings tess-wrenfield tess-larkfield tess-calib tess-meter)
   install(CODE "
     set(TESS_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
     set(TESS_ENTRY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/${entry}.desktop\")

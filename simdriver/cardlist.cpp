@@ -118,10 +118,17 @@ bool CardList::ParseLine(const std::string &Line, CardInfo &Card, bool &Empty, s
     if (Empty)
         return true;
     CardInfo Parsed;
-    if (Tokens.size() != 3 || !ParseHex(Tokens[0], Parsed.DeviceID)
+    if (Tokens.size() < 3 || Tokens.size() > 4 || !ParseHex(Tokens[0], Parsed.DeviceID)
         || !ParseHex(Tokens[1], Parsed.Base) || !ParseHex(Tokens[2], Parsed.Bar3Base)) {
         Reason = "expected \"DEVICEID BASE BAR3BASE\" in hexadecimal";
         return false;
+    }
+    if (Tokens.size() == 4) {
+        if (Tokens[3] != "ideal") {
+            Reason = "unknown option \"" + Tokens[3] + "\" after the addresses, expected \"ideal\"";
+            return false;
+        }
+        Parsed.Ideal = true;
     }
     // The boards decode 16-bit I/O addresses only.
     if (Parsed.Base > MaxPort || Parsed.Bar3Base > MaxPort) {
@@ -184,7 +191,8 @@ std::vector<CardInfo> CardList::ReadFile(const std::string &Path, std::string &E
             return;
         for (size_t Index = 0; Index < Cards.size(); ++Index) {
             const std::string Other = "the card of line " + std::to_string(CardLines[Index]);
-            if (Cards[Index] == Card)
+            if (Cards[Index].DeviceID == Card.DeviceID && Cards[Index].Base == Card.Base
+                && Cards[Index].Bar3Base == Card.Bar3Base)
                 return Skip("repeats " + Other);
             if (BlocksOverlap(Cards[Index], Card))
                 return Skip("its ports overlap those of " + Other);
@@ -219,6 +227,24 @@ int ChannelCount(uint32_t DeviceID)
         return 8;
     default:
         return 16;
+    }
+}
+
+std::string ModelSuffix(uint32_t DeviceID)
+{
+    switch (DeviceID) {
+    case 0x6CA9:
+        return "8V";
+    case 0x6CB1:
+        return "16V";
+    case 0x6C90:
+    case 0x6C98:
+    case 0x6CA0:
+    case 0x6CA8:
+    case 0x6CB0:
+        return std::to_string(ChannelCount(DeviceID));
+    default:
+        return {};
     }
 }
 

@@ -13,6 +13,8 @@ struct CardInfo {
     uint32_t DeviceID = 0;
     uint32_t Base = 0;
     uint32_t Bar3Base = 0;
+    // "ideal" as a fourth word: the card's outputs have no zero or gain error.
+    bool Ideal = false;
 
     bool operator==(const CardInfo &) const = default;
 };
@@ -23,7 +25,8 @@ public:
     static std::vector<CardInfo> DemoCards();
 
     // Parses a card file: one card a line, "DEVICEID BASE BAR3BASE" as
-    // hexadecimal numbers (with or without 0x), '#' starts a comment. A line
+    // hexadecimal numbers (with or without 0x), optionally followed by the
+    // word "ideal"; '#' starts a comment. A line
     // that cannot be read, that repeats a card or whose ports overlap those
     // of a card before it is reported on Errors with file and line and
     // skipped; a file that cannot be read is reported and yields no cards.
@@ -44,6 +47,10 @@ public:
 
 // Channel count of a known model, 16 for an unknown device ID.
 int ChannelCount(uint32_t DeviceID);
+
+// The model's suffix ("4", "8V", "16V": PCI-VRX-16V); empty for an unknown
+// device ID.
+std::string ModelSuffix(uint32_t DeviceID);
 
 // Size of a card's base block: a 16-bit register per channel, and at least
 // up to the status byte at base + 15.

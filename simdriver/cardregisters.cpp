@@ -20,8 +20,6 @@ namespace simdriver {
 
 namespace {
 
-constexpr char StateMagic[8] = {'T', 'E', 'S', 'S', 'R', 'E', 'G', 'S'};
-constexpr uint32_t StateVersion = 1;
 constexpr char TempInfix[] = ".regs.new.";
 
 using Image = CardRegisters::Image;
@@ -61,13 +59,6 @@ bool WriteAll(int Fd, const void *Data, size_t Size)
     return true;
 }
 
-std::string Hex(uint32_t Value)
-{
-    char Text[16];
-    std::snprintf(Text, sizeof Text, "%04X", Value);
-    return Text;
-}
-
 // A clock of a few nanoseconds a read; its millisecond steps are fine enough
 // for CheckPeriod.
 std::chrono::nanoseconds CoarseNow()
@@ -81,13 +72,6 @@ size_t MappingLength()
 {
     const size_t Page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     return (sizeof(Image) + Page - 1) / Page * Page;
-}
-
-bool HeaderNames(const Image &Found, const CardInfo &Card)
-{
-    return std::memcmp(Found.Magic, StateMagic, sizeof StateMagic) == 0
-        && Found.Version == StateVersion && Found.DeviceID == Card.DeviceID
-        && Found.Base == Card.Base && Found.Bar3Base == Card.Bar3Base;
 }
 
 size_t BlockStart(CardRegisters::Block Where)
@@ -141,25 +125,7 @@ void Report(const std::string &Message)
 
 } // namespace
 
-std::string CardRegisters::FileName(const CardInfo &Card)
-{
-    return Hex(Card.DeviceID) + "-" + Hex(Card.Base) + "-" + Hex(Card.Bar3Base) + ".regs";
-}
-
-CardRegisters::Image CardRegisters::FactoryImage(const CardInfo &Card)
-{
-    Image Factory{};
-    std::memcpy(Factory.Magic, StateMagic, sizeof StateMagic);
-    Factory.Version = StateVersion;
-    Factory.DeviceID = Card.DeviceID;
-    Factory.Base = Card.Base;
-    Factory.Bar3Base = Card.Bar3Base;
-    // Ranges 3, 4 and 5 are bipolar: their zero code sits mid-scale.
-    for (int Range = 3; Range <= 5; ++Range)
-        for (int Channel = 0; Channel < 16; ++Channel)
-            Factory.CalBlock[32 * Range + 2 * Channel] = 128;
-    return Factory;
-}
+std::string CardRegisters::FileName(const CardInfo &Card) { return StateFileName(Card); }
 
 void CardRegisters::RemoveStaleFiles(const std::string &StateDir)
 {
@@ -185,7 +151,7 @@ void CardRegisters::RemoveStaleFiles(const std::string &StateDir)
 }
 
 CardRegisters::CardRegisters(const CardInfo &Card, const std::string &StateDir, std::string &Errors)
-    : Card(Card), StateDir(StateDir), Held(FactoryImage(Card))
+    : Card(Card), StateDir(StateDir), Held(Image::Factory(Card))
 {
     if (StateDir.empty())
         return;
@@ -235,7 +201,7 @@ bool CardRegisters::CreateFile(std::string &Errors)
         Errors += "tessdrv: cannot create " + Temp + ": " + std::strerror(errno) + "\n";
         return false;
     }
-    const Image Factory = FactoryImage(Card);
+    const Image Factory = Image::Factory(Card);
     const bool Written = WriteAll(TempFd, &Factory, sizeof Factory) && fsync(TempFd) == 0;
     close(TempFd);
     const bool Linked = Written && (link(Temp.c_str(), Path.c_str()) == 0 || errno == EEXIST);
@@ -249,21 +215,27 @@ bool CardRegisters::CreateFile(std::string &Errors)
 }
 
 // False with Problem empty when there is no file; with Problem set when the
-// file cannot be used.
+// file cannot be used. A version 1 file of this card is upgraded first.
 bool CardRegisters::MapFile(std::string &Problem)
 {
-    const int NewFd = open(Path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    int NewFd = open(Path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (NewFd < 0) {
         if (errno != ENOENT)
             Problem = std::string("cannot open: ") + std::strerror(errno);
         return false;
     }
     struct stat Info {};
-    if (fstat(NewFd, &Info) != 0 || !S_ISREG(Info.st_mode))
+    if (fstat(NewFd, &Info) != 0 || !S_ISREG(Info.st_mode)) {
         Problem = "not a regular file";
-    else if (static_cast<size_t>(Info.st_size) != sizeof(Image))
+    } else if (static_cast<size_t>(Info.st_size) == Image::Version1Size) {
+        if (UpgradeFile(NewFd, Problem)) {
+            close(NewFd);
+            return MapFile(Problem);
+        }
+    } else if (static_cast<size_t>(Info.st_size) != sizeof(Image)) {
         Problem = "size " + std::to_string(Info.st_size) + " bytes, expected "
             + std::to_string(sizeof(Image));
+    }
     void *Address = MAP_FAILED;
     if (Problem.empty()) {
         Address = mmap(nullptr, sizeof(Image), PROT_READ | PROT_WRITE, MAP_SHARED, NewFd, 0);
@@ -273,9 +245,8 @@ bool CardRegisters::MapFile(std::string &Problem)
     if (Problem.empty()) {
         auto *Found = static_cast<Image *>(Address);
         MappingGuard Guard(Found, MappingLength());
-        if (!HeaderNames(*Found, Card))
-            Problem = std::memcmp(Found->Magic, StateMagic, sizeof StateMagic) == 0
-                    && Found->Version == StateVersion
+        if (!Found->Names(Card))
+            Problem = Found->HasMagic() && Found->Version == Image::CurrentVersion
                 ? "belongs to another card"
                 : "not a card state file";
         if (Guard.Faulted())
@@ -291,6 +262,39 @@ bool CardRegisters::MapFile(std::string &Problem)
     Mapped = static_cast<Image *>(Address);
     Device = Info.st_dev;
     Inode = Info.st_ino;
+    return true;
+}
+
+// A file from before the output errors were recorded: the same registers
+// with the card's errors appended, written under a private name and renamed
+// into place, so that no process maps a half-upgraded file. False with
+// Problem set when OldFd holds something else or cannot be upgraded.
+bool CardRegisters::UpgradeFile(int OldFd, std::string &Problem)
+{
+    Image Upgraded{};
+    if (pread(OldFd, &Upgraded, Image::Version1Size, 0)
+        != static_cast<ssize_t>(Image::Version1Size)) {
+        Problem = std::string("cannot read: ") + std::strerror(errno);
+        return false;
+    }
+    if (!Upgraded.NamesAsVersion1(Card)) {
+        Problem = Upgraded.HasMagic() && Upgraded.Version == 1 ? "belongs to another card"
+                                                               : "not a card state file";
+        return false;
+    }
+    Upgraded.RecordErrors(Card);
+    const std::string Temp = Path + ".new." + std::to_string(getpid());
+    const int TempFd = open(Temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const bool Written = TempFd >= 0 && WriteAll(TempFd, &Upgraded, sizeof Upgraded)
+        && fsync(TempFd) == 0;
+    const int WriteError = errno;
+    if (TempFd >= 0)
+        close(TempFd);
+    if (!Written || rename(Temp.c_str(), Path.c_str()) != 0) {
+        Problem = std::string("cannot upgrade: ") + std::strerror(Written ? errno : WriteError);
+        unlink(Temp.c_str());
+        return false;
+    }
     return true;
 }
 
@@ -378,7 +382,7 @@ void CardRegisters::CheckNow()
         std::memcpy(&Copy, Mapped, sizeof(Image));
         Faulted = Guard.Faulted();
     }
-    if (Faulted || !HeaderNames(Copy, Card))
+    if (Faulted || !Copy.Names(Card))
         return Recover();
     Held = Copy;
     Dirty.reset();
@@ -419,7 +423,7 @@ void CardRegisters::RepairInPlace()
     struct stat Info {};
     const bool Whole = fstat(Fd, &Info) == 0 && static_cast<size_t>(Info.st_size) == sizeof(Image)
         && pread(Fd, &Found, sizeof Found, 0) == static_cast<ssize_t>(sizeof Found)
-        && HeaderNames(Found, Card);
+        && Found.Names(Card);
     munmap(Mapped, sizeof(Image));
     Mapped = nullptr;
     if (!Whole) {

@@ -14,6 +14,7 @@
 // wrote since the previous look are carried into the file now in use.
 
 #include "cardlist.h"
+#include "stateimage.h"
 
 #include <bitset>
 #include <chrono>
@@ -26,19 +27,10 @@ namespace simdriver {
 
 class CardRegisters {
 public:
-    static constexpr size_t BaseBlockSpace = 32;
+    static constexpr size_t BaseBlockSpace = StateImage::BaseBlockSpace;
     static constexpr std::chrono::milliseconds CheckPeriod{10};
 
-    // The file layout: a header that names the card, then the two blocks.
-    struct Image {
-        char Magic[8];
-        uint32_t Version;
-        uint32_t DeviceID;
-        uint32_t Base;
-        uint32_t Bar3Base;
-        uint8_t BaseBlock[BaseBlockSpace];
-        uint8_t CalBlock[CalBlockSize];
-    };
+    using Image = StateImage;
 
     enum class Block { Base, Cal };
 
@@ -56,10 +48,6 @@ public:
     // The state file's name for a card, e.g. "6C98-E800-EC00.regs".
     static std::string FileName(const CardInfo &Card);
 
-    // The factory image: zero codes 0 for the unipolar ranges and 4-20 mA,
-    // 128 for the bipolar ranges, full-scale complements 0, ranges 0.
-    static Image FactoryImage(const CardInfo &Card);
-
     // Removes the private files ("*.regs.new.<pid>") of processes that died
     // while they created a state file.
     static void RemoveStaleFiles(const std::string &StateDir);
@@ -75,6 +63,7 @@ public:
 private:
     bool MapFile(std::string &Problem);
     bool CreateFile(std::string &Errors);
+    bool UpgradeFile(int OldFd, std::string &Problem);
     void Unmap();
     void KeepInMemory(const std::string &Problem);
 

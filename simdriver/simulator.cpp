@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace simdriver {
 
@@ -25,22 +23,6 @@ std::string Env(const char *Name)
 } // namespace
 
 std::mutex Simulator::Lock;
-
-std::string StateDirectory()
-{
-    const std::string Explicit = Env("TESSDRV_STATE_DIR");
-    if (!Explicit.empty())
-        return Explicit;
-    const std::string XdgState = Env("XDG_STATE_HOME");
-    if (!XdgState.empty())
-        return XdgState + "/tessdrv";
-    std::string Home = Env("HOME");
-    if (Home.empty()) {
-        if (const passwd *User = getpwuid(getuid()))
-            Home = User->pw_dir;
-    }
-    return Home.empty() ? std::string() : Home + "/.local/state/tessdrv";
-}
 
 Simulator::Access::Access() : Guard(Lock) {}
 

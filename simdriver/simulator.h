@@ -6,6 +6,7 @@
 
 #include "cardlist.h"
 #include "cardregisters.h"
+#include "stateimage.h"
 #include "trace.h"
 
 #include <cstdint>
@@ -67,9 +68,5 @@ private:
     std::vector<std::unique_ptr<CardRegisters>> Registers;
     std::unique_ptr<Trace> Log;
 };
-
-// The state directory: TESSDRV_STATE_DIR, else $XDG_STATE_HOME/tessdrv, else
-// ~/.local/state/tessdrv; empty when none can be named.
-std::string StateDirectory();
 
 } // namespace simdriver

@@ -1,5 +1,8 @@
 #include "driver/entrypoints.h"
 #include "driver/tessdrv.h"
+#include "simdriver/cardlist.h"
+#include "simdriver/outputmodel.h"
+#include "simdriver/stateimage.h"
 #include "support/simdriverenv.h"
 
 #include <QCoreApplication>
@@ -11,8 +14,10 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <random>
 
@@ -478,4 +483,114 @@ TEST(SimDriverState, StaleFilesOfDeadCreatorsAreRemoved)
     EXPECT_FALSE(QFile::exists(Dead));
     EXPECT_TRUE(QFile::exists(Alive));
     EXPECT_TRUE(QFile::exists(Other));
+}
+
+namespace {
+
+QByteArray ReadAll(const QString &File)
+{
+    QFile In(File);
+    return In.open(QIODevice::ReadOnly) ? In.readAll() : QByteArray();
+}
+
+simdriver::StateImage ImageOf(const QByteArray &Bytes)
+{
+    simdriver::StateImage Image{};
+    std::memcpy(&Image, Bytes.constData(),
+                std::min<size_t>(sizeof Image, static_cast<size_t>(Bytes.size())));
+    return Image;
+}
+
+} // namespace
+
+// The errors are recorded in the state file by whichever process creates it,
+// and are the same in every process and run.
+TEST(SimDriverOutputErrors, RecordedTheSameByEveryProcessAndRun)
+{
+    SimDriverEnv Env({"0x6CB0 0xD000 0xD400", "0x6C98 0xE800 0xEC00"});
+    const simdriver::CardInfo Card{0x6CB0, 0xD000, 0xD400};
+    const QString File = Env.StateFile(0x6CB0, 0xD000, 0xD400);
+    EXPECT_EQ(Poke({"write", "0xD000", "2048"}), "written");
+    const QByteArray ByOther = ReadAll(File);
+    ASSERT_EQ(ByOther.size(), static_cast<int>(sizeof(simdriver::StateImage)));
+    const simdriver::StateImage Other = ImageOf(ByOther);
+    for (int Channel = 0; Channel < 16; ++Channel)
+        EXPECT_EQ(Other.Errors[Channel], simdriver::OutputModel::ErrorsFor(Card, Channel))
+            << "channel " << Channel;
+
+    // A second run: the file made afresh by this process records the same.
+    ASSERT_TRUE(QFile::remove(File));
+    qputenv("TESSDRV_TRACE", Env.TraceFile().toLocal8Bit() + ".second");
+    EXPECT_EQ(InPort(0xD000), 0u) << "factory values again";
+    const simdriver::StateImage Mine = ImageOf(ReadAll(File));
+    EXPECT_EQ(std::memcmp(Mine.Errors, Other.Errors, sizeof Mine.Errors), 0);
+    const simdriver::StateImage Small = ImageOf(ReadAll(Env.StateFile(0x6C98, 0xE800, 0xEC00)));
+    EXPECT_NE(std::memcmp(Small.Errors, Mine.Errors, sizeof Mine.Errors), 0)
+        << "another card, other errors";
+}
+
+// A state file from before the errors were recorded keeps every register:
+// the driver appends the errors and changes nothing else.
+TEST(SimDriverOutputErrors, OldStateFileIsUpgradedWithItsRegistersKept)
+{
+    SimDriverEnv Env({"0x6C98 0xE800 0xEC00 ideal"});
+    const simdriver::CardInfo Card{0x6C98, 0xE800, 0xEC00};
+    simdriver::StateImage Old = simdriver::StateImage::Factory(Card);
+    Old.Version = 1;
+    for (size_t At = 0; At < sizeof Old.CalBlock; ++At)
+        Old.CalBlock[At] = static_cast<uint8_t>(At * 7 + 3);
+    Old.BaseBlock[2] = 0x34;
+    Old.BaseBlock[3] = 0x02;
+    QDir().mkpath(Env.StateDir());
+    const QString File = Env.StateFile(0x6C98, 0xE800, 0xEC00);
+    {
+        QFile Out(File);
+        ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
+        Out.write(reinterpret_cast<const char *>(&Old), simdriver::StateImage::Version1Size);
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(InPort(0xE802), 0x0234u);
+    EXPECT_EQ(InPortB(0xEC00 + 32 * 6 + 2 * 3), static_cast<uint8_t>((32 * 6 + 6) * 7 + 3));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const QByteArray Upgraded = ReadAll(File);
+    ASSERT_EQ(Upgraded.size(), static_cast<int>(sizeof(simdriver::StateImage)));
+    EXPECT_EQ(Upgraded.left(8 + 4), QByteArray("TESSREGS\x02\0\0\0", 12));
+    EXPECT_EQ(Upgraded.mid(12, static_cast<int>(simdriver::StateImage::Version1Size) - 12),
+              QByteArray(reinterpret_cast<const char *>(&Old) + 12,
+                         static_cast<int>(simdriver::StateImage::Version1Size) - 12))
+        << "header and registers as they were";
+    const simdriver::StateImage Now = ImageOf(Upgraded);
+    for (int Channel = 0; Channel < 16; ++Channel)
+        EXPECT_EQ(Now.Errors[Channel], simdriver::OutputModel::ErrorsFor(Card, Channel));
+    EXPECT_EQ(Poke({"read", "0xEC01"}), QString::number(Old.CalBlock[1])) << "another process";
+}
+
+TEST(SimDriverCards, IdealIsAnOptionalFourthWord)
+{
+    const struct {
+        const char *Line;
+        bool Valid;
+        bool Ideal;
+    } Cases[] = {{"0x6C98 0xE800 0xEC00", true, false},
+                 {"0x6C98 0xE800 0xEC00 ideal", true, true},
+                 {"6CB0 D000 D400   ideal  # the bench's reference card", true, true},
+                 {"0x6C98 0xE800 0xEC00 Ideal", false, false},
+                 {"0x6C98 0xE800 0xEC00 ideal extra", false, false},
+                 {"0x6C98 0xE800 ideal", false, false}};
+    for (const auto &Case : Cases) {
+        simdriver::CardInfo Card;
+        bool Empty = false;
+        std::string Reason;
+        EXPECT_EQ(simdriver::CardList::ParseLine(Case.Line, Card, Empty, Reason), Case.Valid)
+            << Case.Line << ": " << Reason;
+        if (Case.Valid) {
+            EXPECT_EQ(Card.Ideal, Case.Ideal) << Case.Line;
+        }
+    }
+    SimDriverEnv Env({"0x6C98 0xE800 0xEC00 ideal", "0x6C98 0xE800 0xEC00"});
+    std::string Errors;
+    const auto Cards = simdriver::CardList::ReadFile(Env.CardFile().toStdString(), Errors);
+    ASSERT_EQ(Cards.size(), 1u);
+    EXPECT_TRUE(Cards[0].Ideal);
+    EXPECT_NE(Errors.find(":2: repeats the card of line 1"), std::string::npos) << Errors;
 }

@@ -1,0 +1,96 @@
+// One refresh of Meter's window with 16 channels shown: reading the card
+// file and the state file, the model, the table and its repaint. The window
+// refreshes ten times a second, so a refresh of T microseconds costs T / 1000
+// percent of a core; the counter CorePercent gives that figure.
+
+#include "driver/tessdrv.h"
+#include "meter/meterform.h"
+
+#include "privatecard.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Percent of a core at ten refreshes a second: the CPU time of one refresh
+// in seconds, times 10 a second, times 100. A rate counter, inverted, gives
+// CPU seconds divided by its value.
+void SetCorePercent(benchmark::State &State)
+{
+    const double RefreshesPerSecond = 1000.0 / TMeterForm::RefreshInterval;
+    State.counters["CorePercent"] = benchmark::Counter(
+        static_cast<double>(State.iterations()) / (RefreshesPerSecond * 100.0),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// A 16-channel card whose channels cover every range, and Meter's window on
+// it, shown, with its own timer stopped: the benchmark refreshes it.
+class TMeterBench {
+public:
+    TMeterBench()
+    {
+        for (uint32_t Channel = 0; Channel < 16; ++Channel) {
+            OutPortB(0xD4F0 + Channel, static_cast<uint16_t>(Channel % 7));
+            SetCode(Channel, static_cast<uint16_t>(128 + 200 * Channel));
+        }
+        Meter.RefreshTimer->stop();
+        Meter.show();
+        QApplication::processEvents();
+    }
+    static void SetCode(uint32_t Channel, uint16_t Code) { OutPort(0xD000 + 2 * Channel, Code); }
+    // One refresh with its repaint.
+    void Refresh()
+    {
+        Meter.Refresh();
+        QApplication::processEvents();
+    }
+
+private:
+    const TPrivateCard Card{"0x6CB0 0xD000 0xD400"};
+    TMeterForm Meter;
+};
+
+// Nothing changed since the last refresh.
+void MeterRefreshSteady(benchmark::State &State)
+{
+    TMeterBench Bench;
+    for (auto _ : State)
+        Bench.Refresh();
+    SetCorePercent(State);
+}
+BENCHMARK(MeterRefreshSteady)->Unit(benchmark::kMicrosecond);
+
+// Every channel's code changed since the last refresh: all 16 readings are
+// set anew and repainted.
+void MeterRefreshAllChanged(benchmark::State &State)
+{
+    TMeterBench Bench;
+    uint16_t Step = 0;
+    for (auto _ : State) {
+        State.PauseTiming();
+        ++Step;
+        for (uint32_t Channel = 0; Channel < 16; ++Channel)
+            TMeterBench::SetCode(Channel, static_cast<uint16_t>((200 * Channel + Step) & 0x0FFF));
+        State.ResumeTiming();
+        Bench.Refresh();
+    }
+    SetCorePercent(State);
+}
+BENCHMARK(MeterRefreshAllChanged)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication Application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,130 @@
+#include "benchreader.h"
+
+#include "simdriver/stateimage.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using simdriver::CardInfo;
+using simdriver::OutputModel;
+using simdriver::StateImage;
+
+namespace {
+
+// Closes a file descriptor when it leaves scope.
+class TFileHandle {
+public:
+    explicit TFileHandle(int Fd) : Fd(Fd) {}
+    ~TFileHandle()
+    {
+        if (Fd >= 0)
+            close(Fd);
+    }
+    TFileHandle(const TFileHandle &) = delete;
+    TFileHandle &operator=(const TFileHandle &) = delete;
+    int Fd;
+};
+
+QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+} // namespace
+
+std::vector<CardInfo> TBenchReader::Cards(QString &Problem)
+{
+    const char *CardFile = std::getenv("TESSDRV_CARDS");
+    if (!CardFile)
+        return simdriver::CardList::DemoCards();
+    if (*CardFile == '\0') {
+        Problem = "TESSDRV_CARDS is empty: the driver offers no cards.";
+        return {};
+    }
+    std::string Errors;
+    std::vector<CardInfo> Found = simdriver::CardList::ReadFile(CardFile, Errors);
+    Problem = QString::fromLocal8Bit(Errors).trimmed().replace("tessdrv: ", QString());
+    return Found;
+}
+
+QString TBenchReader::CardText(const CardInfo &Card)
+{
+    const auto Hex = [](uint32_t Value) {
+        return QString::number(Value, 16).toUpper().rightJustified(4, '0');
+    };
+    return "BASE: " + Hex(Card.Base) + ":" + Hex(Card.Bar3Base) + ":"
+        + QString::fromStdString(simdriver::ModelSuffix(Card.DeviceID));
+}
+
+TCardReading TBenchReader::Read(const CardInfo &Card)
+{
+    const std::string Dir = simdriver::StateDirectory();
+    if (Dir.empty())
+        return {"No state directory: set TESSDRV_STATE_DIR or HOME.", {}};
+    return ReadFile(Card, QString::fromStdString(Dir + "/" + simdriver::StateFileName(Card)));
+}
+
+TCardReading TBenchReader::ReadFile(const CardInfo &Card, const QString &Path)
+{
+    const TFileHandle File(open(Path.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (File.Fd < 0) {
+        if (errno == ENOENT)
+            return {"No state file " + Path
+                        + " yet: no program has used this card. Its outputs show here once a "
+                          "program such as Calib drives them.",
+                    {}};
+        return {"Cannot read the state file " + Path + ": " + ErrnoText() + ".", {}};
+    }
+    struct stat Info {};
+    if (fstat(File.Fd, &Info) != 0 || !S_ISREG(Info.st_mode))
+        return {"The state file " + Path + " is not a regular file.", {}};
+    const auto Size = static_cast<size_t>(Info.st_size);
+    if (Size != sizeof(StateImage) && Size != StateImage::Version1Size)
+        return {QString("The state file %1 is %2 bytes long, not %3: it is truncated or not a "
+                        "card's state file. The driver leaves it alone; delete it to start the "
+                        "card again from its factory values.")
+                    .arg(Path)
+                    .arg(Info.st_size)
+                    .arg(sizeof(StateImage)),
+                {}};
+    StateImage Image{};
+    const ssize_t Got = pread(File.Fd, &Image, Size, 0);
+    if (Got != static_cast<ssize_t>(Size))
+        return {"The state file " + Path + " changed while it was read; trying again.", {}};
+    const bool Old = Size == StateImage::Version1Size;
+    if (Old ? !Image.NamesAsVersion1(Card) : !Image.Names(Card))
+        return {"The state file " + Path
+                    + (Image.HasMagic() ? " belongs to another card or version."
+                                        : " is not a card's state file."),
+                {}};
+    // A file from before the errors were recorded gets the same errors from
+    // the driver when a program next uses the card.
+    if (Old)
+        Image.RecordErrors(Card);
+
+    TCardReading Reading;
+    const int Channels = simdriver::ChannelCount(Card.DeviceID);
+    for (int Channel = 0; Channel < Channels; ++Channel) {
+        TChannelReading Out;
+        Out.RangeByte = Image.RangeByte(Channel);
+        Out.Code = Image.DaRegister(Channel);
+        if (OutputModel::IsRange(Out.RangeByte)) {
+            Out.Range = Out.RangeByte;
+            Out.Output = OutputModel::Output(Out.Range, Out.Code,
+                                             Card.Ideal ? simdriver::ChannelErrors{}
+                                                        : Image.Errors[Channel]);
+        }
+        Reading.Channels.push_back(Out);
+    }
+    return Reading;
+}
+
+QString TBenchReader::FormatOutput(int Range, double Output)
+{
+    const bool Current = OutputModel::Range(Range).Current;
+    QString Text = QString::number(Output, 'f', Current ? 3 : 4);
+    if (Text.startsWith('-') && Text.count('0') == Text.size() - 2)
+        Text.remove(0, 1);
+    return Text + (Current ? " mA" : " V");
+}

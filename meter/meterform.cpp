@@ -1,0 +1,171 @@
+#include "meterform.h"
+
+#include "benchreader.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+
+using simdriver::CardInfo;
+using simdriver::OutputModel;
+
+TMeterForm::TMeterForm(QWidget *Parent) : QWidget(Parent)
+{
+    SetupUi();
+    connect(RefreshTimer, &QTimer::timeout, this, &TMeterForm::Refresh);
+    connect(CardBox, &QComboBox::activated, this, &TMeterForm::Refresh);
+    Refresh();
+    RefreshTimer->start();
+}
+
+void TMeterForm::SetupUi()
+{
+    setObjectName("MeterForm");
+    setWindowTitle("Meter - simulated outputs");
+
+    SimulatedLabel = new QLabel(
+        "SIMULATED READINGS: the outputs of the simulated driver's model, not a measurement.",
+        this);
+    SimulatedLabel->setObjectName("SimulatedLabel");
+    SimulatedLabel->setWordWrap(true);
+    SimulatedLabel->setStyleSheet(
+        "QLabel { background: #FFF2A8; color: black; font-weight: bold; padding: 6px; }");
+
+    auto *CardLabel = new QLabel("&Card:", this);
+    CardBox = new QComboBox(this);
+    CardBox->setObjectName("CardBox");
+    CardBox->setMinimumContentsLength(20);
+    CardLabel->setBuddy(CardBox);
+
+    IdealLabel = new QLabel("Ideal card: no zero or gain error.", this);
+    IdealLabel->setObjectName("IdealLabel");
+    IdealLabel->hide();
+
+    ChannelTable = new QTableWidget(0, ColumnCount, this);
+    ChannelTable->setObjectName("ChannelTable");
+    ChannelTable->setHorizontalHeaderLabels({"Channel", "Range", "D/A code", "Output"});
+    ChannelTable->verticalHeader()->hide();
+    ChannelTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ChannelTable->setSelectionMode(QAbstractItemView::NoSelection);
+    ChannelTable->setFocusPolicy(Qt::NoFocus);
+    ChannelTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    QFont Digits = ChannelTable->font();
+    Digits.setStyleHint(QFont::Monospace);
+    Digits.setFamily("DejaVu Sans Mono");
+    ChannelTable->setFont(Digits);
+
+    MessageLabel = new QLabel(this);
+    MessageLabel->setObjectName("MessageLabel");
+    MessageLabel->setWordWrap(true);
+    MessageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    MessageLabel->setStyleSheet("QLabel { color: #A00000; }");
+    MessageLabel->hide();
+
+    RefreshTimer = new QTimer(this);
+    RefreshTimer->setObjectName("RefreshTimer");
+    RefreshTimer->setInterval(RefreshInterval);
+
+    auto *CardRow = new QHBoxLayout;
+    CardRow->addWidget(CardLabel);
+    CardRow->addWidget(CardBox, 1);
+    auto *Layout = new QVBoxLayout(this);
+    Layout->addWidget(SimulatedLabel);
+    Layout->addLayout(CardRow);
+    Layout->addWidget(IdealLabel);
+    Layout->addWidget(ChannelTable, 1);
+    Layout->addWidget(MessageLabel);
+    resize(460, 600);
+}
+
+void TMeterForm::Refresh()
+{
+    QString Problem;
+    std::vector<CardInfo> Cards = TBenchReader::Cards(Problem);
+    // Calib lists only the models it knows; so does the meter.
+    std::erase_if(
+        Cards, [](const CardInfo &Card) { return simdriver::ModelSuffix(Card.DeviceID).empty(); });
+    UpdateCardList(Cards);
+
+    QStringList Messages;
+    if (!Problem.isEmpty())
+        Messages << Problem;
+    const int Index = CardBox->currentIndex();
+    if (Index < 0) {
+        Messages << "No simulated cards to read.";
+        ShowReading({});
+        IdealLabel->hide();
+    } else {
+        const CardInfo &Card = FCards[static_cast<size_t>(Index)];
+        const TCardReading Reading = TBenchReader::Read(Card);
+        if (!Reading.Problem.isEmpty())
+            Messages << Reading.Problem;
+        ShowReading(Reading);
+        IdealLabel->setVisible(Card.Ideal);
+    }
+    const QString Message = Messages.join('\n');
+    if (MessageLabel->text() != Message)
+        MessageLabel->setText(Message);
+    MessageLabel->setVisible(!Message.isEmpty());
+    emit Refreshed();
+}
+
+// Rebuilt only when the card file changed; the chosen card stays chosen
+// while it is listed.
+void TMeterForm::UpdateCardList(const std::vector<CardInfo> &Cards)
+{
+    if (Cards == FCards)
+        return;
+    const int Old = CardBox->currentIndex();
+    const auto Chosen = Old >= 0 ? std::optional<CardInfo>(FCards[static_cast<size_t>(Old)])
+                                 : std::nullopt;
+    FCards = Cards;
+    CardBox->clear();
+    int Keep = Cards.empty() ? -1 : 0;
+    for (size_t Index = 0; Index < Cards.size(); ++Index) {
+        CardBox->addItem(TBenchReader::CardText(Cards[Index]));
+        if (Chosen && Cards[Index].DeviceID == Chosen->DeviceID && Cards[Index].Base == Chosen->Base
+            && Cards[Index].Bar3Base == Chosen->Bar3Base)
+            Keep = static_cast<int>(Index);
+    }
+    CardBox->setCurrentIndex(Keep);
+}
+
+void TMeterForm::ShowReading(const TCardReading &Reading)
+{
+    const int Rows = static_cast<int>(Reading.Channels.size());
+    if (ChannelTable->rowCount() != Rows)
+        ChannelTable->setRowCount(Rows);
+    for (int Row = 0; Row < Rows; ++Row) {
+        const TChannelReading &Channel = Reading.Channels[static_cast<size_t>(Row)];
+        const bool Known = Channel.Range >= 0;
+        SetCell(Row, colChannel, QString::number(Row));
+        SetCell(Row, colRange,
+                Known ? QString::fromLatin1(OutputModel::Range(Channel.Range).Name)
+                      : QString("byte %1: no range").arg(Channel.RangeByte));
+        SetCell(Row, colCode, QString::number(Channel.Code));
+        SetCell(Row, colOutput,
+                Known ? TBenchReader::FormatOutput(Channel.Range, Channel.Output) : "-");
+    }
+}
+
+// Touches an item only when its text changes, so a steady reading costs no
+// repaint.
+void TMeterForm::SetCell(int Row, Column Col, const QString &Text)
+{
+    QTableWidgetItem *Item = ChannelTable->item(Row, Col);
+    if (!Item) {
+        Item = new QTableWidgetItem;
+        Item->setTextAlignment(Col == colRange ? Qt::AlignLeft | Qt::AlignVCenter
+                                               : Qt::AlignRight | Qt::AlignVCenter);
+        ChannelTable->setItem(Row, Col, Item);
+    }
+    if (Item->text() != Text)
+        Item->setText(Text);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Meter's window: the simulated cards, as Calib lists them, and for the
+// chosen card every channel's range, last D/A code and output, read ten
+// times a second. It only reads; the readings are the simulated driver's
+// model of the outputs, and the window says so.
+
+#include "simdriver/cardlist.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QTableWidget;
+class QTimer;
+struct TCardReading;
+
+class TMeterForm : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int RefreshInterval = 100; // ms: ten readings a second
+
+    explicit TMeterForm(QWidget *Parent = nullptr);
+
+    QLabel *SimulatedLabel = nullptr;
+    QComboBox *CardBox = nullptr;
+    QLabel *IdealLabel = nullptr;
+    QTableWidget *ChannelTable = nullptr;
+    QLabel *MessageLabel = nullptr;
+    QTimer *RefreshTimer = nullptr;
+
+    // Reads the card file and the chosen card's state file again and shows
+    // what they hold.
+    void Refresh();
+
+    enum Column { colChannel, colRange, colCode, colOutput, ColumnCount };
+
+signals:
+    void Refreshed();
+
+private:
+    void SetupUi();
+    void UpdateCardList(const std::vector<simdriver::CardInfo> &Cards);
+    void ShowReading(const TCardReading &Reading);
+    void SetCell(int Row, Column Col, const QString &Text);
+
+    std::vector<simdriver::CardInfo> FCards;
+};

@@ -1,0 +1,82 @@
+#pragma once
+// The analog side of a simulated card: what a channel outputs, in volts or
+// milliamperes, for the code last written to its D/A register.
+//
+// Every range maps the codes 128..3968 onto its ends (0-10 V: 0 V at 128,
+// 10 V at 3968; +/-10 V: -10 V at 128, 0 V at 2048, +10 V at 3968; 4-20 mA:
+// 4 mA at 128, 20 mA at 3968), so an ideal card puts its zero point at code
+// 128 (2048 on the bipolar ranges, 1920 + 128) and its full scale at 3968.
+// The 128 codes left at each end are the calibration headroom: with any
+// error within the bounds below, the zero point stays inside the codes the
+// Zero step trims (0..255, bipolar 1920 + 0..255) and the full scale inside
+// those the Full Scale step trims (3840..4095).
+//
+// A channel's errors are a zero error in whole codes, added before the gain,
+// and a gain error in parts per million about the zero point:
+//     x = (code - ZeroCode(range) + ZeroError) * (1 + GainPpm / 1e6)
+//     output = ZeroPoint(range) + x * (High - Low) / 3840
+// clipped at the rails, 5 % of the range's span beyond its ends. The rails lie
+// beyond what codes 0 and 4095 give with any error within the bounds, so
+// every step of a trim moves the reading, even from a factory code; only a
+// larger error reaches them. A whole-code zero error lets the Zero step
+// reach the zero point exactly.
+
+#include "cardlist.h"
+
+#include <cstdint>
+
+namespace simdriver {
+
+struct ChannelErrors {
+    int16_t ZeroError = 0; // codes, -MaxZeroError..MaxZeroError
+    int16_t GainPpm = 0;   // parts per million, -MaxGainPpm..MaxGainPpm
+
+    bool operator==(const ChannelErrors &) const = default;
+};
+
+struct OutputRange {
+    const char *Name; // as Calib lists it: "0-10V", "+/-10V", "4-20mA"
+    double Low;       // the range's ends, in its unit
+    double High;
+    bool Current; // milliamperes, else volts
+};
+
+class OutputModel {
+public:
+    static constexpr int NumRanges = 7;
+    static constexpr uint16_t LowCode = 128;   // the range's low end on an ideal card
+    static constexpr uint16_t HighCode = 3968; // its high end
+    static constexpr int SpanCodes = HighCode - LowCode;
+    static constexpr uint16_t CodeMask = 0x0FFF; // a 12-bit converter takes the low 12 bits
+    static constexpr int MaxZeroError = 20;
+    static constexpr int MaxGainPpm = 5000;
+    static constexpr double RailMargin = 0.05; // of the span, beyond each end
+
+    // Range 0..6, the index of the range byte and of Calib's list: 0-5 V,
+    // 0-2.5 V, 0-10 V, +/-5 V, +/-2.5 V, +/-10 V, 4-20 mA.
+    static bool IsRange(int Range) { return Range >= 0 && Range < NumRanges; }
+    static const OutputRange &Range(int Range);
+    static bool IsBipolar(int Range) { return Range >= 3 && Range <= 5; }
+
+    // The value the Zero step trims to (0 V, or 4 mA) and the code that gives
+    // it on an ideal card (128, or 2048 on the bipolar ranges).
+    static double ZeroPoint(int Range);
+    static uint16_t ZeroCode(int Range);
+    // The value the Full Scale step trims to: the range's high end.
+    static double FullScalePoint(int Range) { return OutputModel::Range(Range).High; }
+    static double LowRail(int Range);
+    static double HighRail(int Range);
+
+    // The output for a D/A register value, with the channel's errors.
+    static double Output(int Range, uint16_t Register, ChannelErrors Errors);
+
+    // The code whose output is nearest Value (ties to the lower code); what
+    // a calibration by the meter ends with.
+    static uint16_t NearestCode(int Range, double Value, ChannelErrors Errors);
+
+    // A channel's errors, derived from the card's identity alone, so that
+    // they are the same in every process and run.
+    static ChannelErrors ErrorsFor(const CardInfo &Card, int Channel);
+};
+
+} // namespace simdriver

@@ -1,0 +1,97 @@
+#include "stateimage.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace simdriver {
+
+namespace {
+
+constexpr char StateMagic[8] = {'T', 'E', 'S', 'S', 'R', 'E', 'G', 'S'};
+
+std::string Hex(uint32_t Value)
+{
+    char Text[16];
+    std::snprintf(Text, sizeof Text, "%04X", Value);
+    return Text;
+}
+
+std::string Env(const char *Name)
+{
+    const char *Value = std::getenv(Name);
+    return Value ? Value : "";
+}
+
+bool SameCard(const StateImage &Image, const CardInfo &Card)
+{
+    return Image.DeviceID == Card.DeviceID && Image.Base == Card.Base
+        && Image.Bar3Base == Card.Bar3Base;
+}
+
+} // namespace
+
+StateImage StateImage::Factory(const CardInfo &Card)
+{
+    StateImage Image{};
+    std::memcpy(Image.Magic, StateMagic, sizeof StateMagic);
+    Image.Version = CurrentVersion;
+    Image.DeviceID = Card.DeviceID;
+    Image.Base = Card.Base;
+    Image.Bar3Base = Card.Bar3Base;
+    // Ranges 3, 4 and 5 are bipolar: their zero code sits mid-scale.
+    for (int Range = 3; Range <= 5; ++Range)
+        for (int Channel = 0; Channel < MaxChannels; ++Channel)
+            Image.CalBlock[32 * Range + 2 * Channel] = 128;
+    Image.RecordErrors(Card);
+    return Image;
+}
+
+bool StateImage::HasMagic() const { return std::memcmp(Magic, StateMagic, sizeof StateMagic) == 0; }
+
+bool StateImage::Names(const CardInfo &Card) const
+{
+    return HasMagic() && Version == CurrentVersion && SameCard(*this, Card);
+}
+
+bool StateImage::NamesAsVersion1(const CardInfo &Card) const
+{
+    return HasMagic() && Version == 1 && SameCard(*this, Card);
+}
+
+void StateImage::RecordErrors(const CardInfo &Card)
+{
+    Version = CurrentVersion;
+    for (int Channel = 0; Channel < MaxChannels; ++Channel)
+        Errors[Channel] = OutputModel::ErrorsFor(Card, Channel);
+}
+
+uint16_t StateImage::DaRegister(int Channel) const
+{
+    return static_cast<uint16_t>(BaseBlock[2 * Channel] | BaseBlock[2 * Channel + 1] << 8);
+}
+
+std::string StateFileName(const CardInfo &Card)
+{
+    return Hex(Card.DeviceID) + "-" + Hex(Card.Base) + "-" + Hex(Card.Bar3Base) + ".regs";
+}
+
+std::string StateDirectory()
+{
+    const std::string Explicit = Env("TESSDRV_STATE_DIR");
+    if (!Explicit.empty())
+        return Explicit;
+    const std::string XdgState = Env("XDG_STATE_HOME");
+    if (!XdgState.empty())
+        return XdgState + "/tessdrv";
+    std::string Home = Env("HOME");
+    if (Home.empty()) {
+        if (const passwd *User = getpwuid(getuid()))
+            Home = User->pw_dir;
+    }
+    return Home.empty() ? std::string() : Home + "/.local/state/tessdrv";
+}
+
+} // namespace simdriver
