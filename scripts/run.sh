@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the four programs and the simulated driver (no tests) and starts the
-# suite's entry program, Settings. The simulated cards come from
-# TESSDRV_CARDS (the built-in demo set without it).
+# Builds the programs (the suite's four and Meter) and the simulated driver,
+# without the tests, and starts the suite's entry program, Settings. The
+# simulated cards come from TESSDRV_CARDS (the built-in demo set without it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +11,7 @@ step "Checking the Debian packages the build needs"
 scripts/deps.sh
 step "Configuring the release build (build/release)"
 cmake --preset release > /dev/null
-step "Building Settings, Calib, Wrenfield, Larkfield and libtessdrv.so.1"
+step "Building Settings, Calib, Wrenfield, Larkfield, Meter and libtessdrv.so.1"
 cmake --build --preset release -j "$(nproc)"
 
 program=build/release/bin/Settings
