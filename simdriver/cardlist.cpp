@@ -34,15 +34,23 @@ bool ParseHex(const std::string &Token, uint32_t &Value)
 
 // Calls Take(Line, TooLong) for every line of the file. A line longer than
 // MaxLength is neither stored nor passed on (TooLong set, Line empty), so a
-// huge file without newlines costs one buffer. False with errno on a read error.
-bool ForEachLine(int Fd, size_t MaxLength,
+// huge file without newlines costs one buffer. Reading stops after MaxBytes
+// (Cut set), so a file that never ends cannot hang the caller. False with
+// errno on a read error.
+bool ForEachLine(int Fd, size_t MaxLength, size_t MaxBytes, bool &Cut,
                  const std::function<void(const std::string &, bool)> &Take)
 {
     std::string Line;
     bool TooLong = false;
     bool Pending = false;
     char Buffer[64 * 1024];
+    size_t Total = 0;
+    Cut = false;
     for (;;) {
+        if (Total >= MaxBytes) {
+            Cut = true;
+            break;
+        }
         const ssize_t Count = read(Fd, Buffer, sizeof Buffer);
         if (Count < 0) {
             if (errno == EINTR)
@@ -51,6 +59,7 @@ bool ForEachLine(int Fd, size_t MaxLength,
         }
         if (Count == 0)
             break;
+        Total += static_cast<size_t>(Count);
         const char *Start = Buffer;
         const char *const End = Buffer + Count;
         while (Start < End) {
@@ -174,32 +183,34 @@ std::vector<CardInfo> CardList::ReadFile(const std::string &Path, std::string &E
             Errors += "tessdrv: " + Path + ":" + std::to_string(LineNumber) + ": " + Reason
                 + ", line skipped\n";
     };
-    const bool Read = ForEachLine(Fd, MaxLineLength, [&](const std::string &Line, bool TooLong) {
-        ++LineNumber;
-        if (TooLong) {
-            Skip("line longer than " + std::to_string(MaxLineLength) + " characters");
-            return;
-        }
-        CardInfo Card;
-        bool Empty = false;
-        std::string Reason;
-        if (!ParseLine(Line, Card, Empty, Reason)) {
-            Skip(Reason);
-            return;
-        }
-        if (Empty)
-            return;
-        for (size_t Index = 0; Index < Cards.size(); ++Index) {
-            const std::string Other = "the card of line " + std::to_string(CardLines[Index]);
-            if (Cards[Index].DeviceID == Card.DeviceID && Cards[Index].Base == Card.Base
-                && Cards[Index].Bar3Base == Card.Bar3Base)
-                return Skip("repeats " + Other);
-            if (BlocksOverlap(Cards[Index], Card))
-                return Skip("its ports overlap those of " + Other);
-        }
-        Cards.push_back(Card);
-        CardLines.push_back(LineNumber);
-    });
+    bool Cut = false;
+    const bool Read = ForEachLine(
+        Fd, MaxLineLength, MaxFileSize, Cut, [&](const std::string &Line, bool TooLong) {
+            ++LineNumber;
+            if (TooLong) {
+                Skip("line longer than " + std::to_string(MaxLineLength) + " characters");
+                return;
+            }
+            CardInfo Card;
+            bool Empty = false;
+            std::string Reason;
+            if (!ParseLine(Line, Card, Empty, Reason)) {
+                Skip(Reason);
+                return;
+            }
+            if (Empty)
+                return;
+            for (size_t Index = 0; Index < Cards.size(); ++Index) {
+                const std::string Other = "the card of line " + std::to_string(CardLines[Index]);
+                if (Cards[Index].DeviceID == Card.DeviceID && Cards[Index].Base == Card.Base
+                    && Cards[Index].Bar3Base == Card.Bar3Base)
+                    return Skip("repeats " + Other);
+                if (BlocksOverlap(Cards[Index], Card))
+                    return Skip("its ports overlap those of " + Other);
+            }
+            Cards.push_back(Card);
+            CardLines.push_back(LineNumber);
+        });
     const int ReadError = errno;
     close(Fd);
     if (!Read) {
@@ -210,6 +221,9 @@ std::vector<CardInfo> CardList::ReadFile(const std::string &Path, std::string &E
     if (Skipped > MaxReportedLines)
         Errors += "tessdrv: " + Path + ": " + std::to_string(Skipped - MaxReportedLines)
             + " further lines skipped\n";
+    if (Cut)
+        Errors += "tessdrv: " + Path + ": longer than " + std::to_string(MaxFileSize >> 20)
+            + " MB; the rest is ignored\n";
     return Cards;
 }
 

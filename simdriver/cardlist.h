@@ -36,6 +36,9 @@ public:
     static constexpr uint32_t MaxPort = 0xFFFF;
     // Longest line read; a card needs a few dozen characters.
     static constexpr size_t MaxLineLength = 1024;
+    // Bytes of a card file read at most; a file that never ends (a device)
+    // would otherwise hang every program at its first driver call.
+    static constexpr size_t MaxFileSize = size_t{64} << 20;
     // Bad lines reported one by one; the rest are counted.
     static constexpr int MaxReportedLines = 20;
 
