@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <optional>
 
 using simdriver::CardInfo;
 using simdriver::OutputModel;
@@ -123,15 +122,15 @@ void TMeterForm::UpdateCardList(const std::vector<CardInfo> &Cards)
     if (Cards == FCards)
         return;
     const int Old = CardBox->currentIndex();
-    const auto Chosen = Old >= 0 ? std::optional<CardInfo>(FCards[static_cast<size_t>(Old)])
-                                 : std::nullopt;
+    const bool HadChoice = Old >= 0 && static_cast<size_t>(Old) < FCards.size();
+    const CardInfo Chosen = HadChoice ? FCards[static_cast<size_t>(Old)] : CardInfo{};
     FCards = Cards;
     CardBox->clear();
     int Keep = Cards.empty() ? -1 : 0;
     for (size_t Index = 0; Index < Cards.size(); ++Index) {
         CardBox->addItem(TBenchReader::CardText(Cards[Index]));
-        if (Chosen && Cards[Index].DeviceID == Chosen->DeviceID && Cards[Index].Base == Chosen->Base
-            && Cards[Index].Bar3Base == Chosen->Bar3Base)
+        if (HadChoice && Cards[Index].DeviceID == Chosen.DeviceID
+            && Cards[Index].Base == Chosen.Base && Cards[Index].Bar3Base == Chosen.Bar3Base)
             Keep = static_cast<int>(Index);
     }
     CardBox->setCurrentIndex(Keep);
