@@ -3,8 +3,6 @@
 // outside our control might. Its ports are plain memory (0 until written);
 // StandInPorts() hands the test every port accessed, in order.
 
-#include "driver/entrypoints.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,11 +17,7 @@
 #define InPort InPort_Stub
 #define OutPort OutPort_Stub
 
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#define TESS_STUB(Name, Result, Params)                                                            \
-    extern "C" __attribute__((visibility("default"))) Result Name Params { return Result(); }
-TESS_DRIVER_ENTRY_POINTS(TESS_STUB)
-#undef TESS_STUB
+#include "tests/support/stubentrypoints.h"
 
 #undef GetNumCards
 #undef QueryCardInfo
@@ -32,8 +26,6 @@ TESS_DRIVER_ENTRY_POINTS(TESS_STUB)
 #undef OutPortB
 #undef InPort
 #undef OutPort
-
-#define STANDIN_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 
