@@ -2,6 +2,8 @@
 
 #include "simdriver/stateimage.h"
 
+#include "platform/sysutils.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -50,11 +52,8 @@ std::vector<CardInfo> TBenchReader::Cards(QString &Problem)
 
 QString TBenchReader::CardText(const CardInfo &Card)
 {
-    const auto Hex = [](uint32_t Value) {
-        return QString::number(Value, 16).toUpper().rightJustified(4, '0');
-    };
-    return "BASE: " + Hex(Card.Base) + ":" + Hex(Card.Bar3Base) + ":"
-        + QString::fromStdString(simdriver::ModelSuffix(Card.DeviceID));
+    return "BASE: " + platform::IntToHex(Card.Base, 4) + ":" + platform::IntToHex(Card.Bar3Base, 4)
+        + ":" + QString::fromStdString(simdriver::ModelSuffix(Card.DeviceID));
 }
 
 TCardReading TBenchReader::Read(const CardInfo &Card)
