@@ -42,3 +42,5 @@ QFont OldFontPt(const QString &Name, int Points, bool Bold, bool Italic, bool Un
 {
     return OldFont(Name, PointsToCharHeight(Points), Bold, Italic, Underline);
 }
+
+QFont SuiteFormFont() { return OldFont(QStringLiteral("MS Sans Serif"), -11); }

@@ -28,3 +28,7 @@ QFont OldFontPt(const QString &Name, int Points, bool Bold = false, bool Italic 
 
 // Character height in pixels for a size in points at 96 pixels per inch.
 int PointsToCharHeight(int Points);
+
+// The one font of every window of the suite: "MS Sans Serif" at 8 points.
+// A window gets it explicitly, since Qt lets no window inherit its parent's.
+QFont SuiteFormFont();

@@ -43,7 +43,7 @@ void TForm1::SetupUi()
     // Qt lets no tool window end the program; this one is the main window.
     setAttribute(Qt::WA_QuitOnClose);
     setWindowTitle("Setup Selector");
-    setFont(OldFont("MS Sans Serif", -11));
+    setFont(SuiteFormFont());
     SetFaceColor(this, clBtnFace);
 
     Panel1 = new TPanel(this);

@@ -14,14 +14,13 @@
 
 #include "platform/application.h"
 #include "platform/colors.h"
+#include "platform/combobox.h"
 #include "platform/fonts.h"
 #include "platform/jpegimage.h"
 #include "platform/messagebox.h"
 #include "platform/sysutils.h"
 
-#include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -65,36 +64,16 @@ void AutoSizeLabel(QLabel *Label)
 }
 
 // The default combo box: an edit field with a drop-down list, nothing chosen.
-QComboBox *MakeComboBox(QWidget *Parent, const char *Name, const QRect &Bounds,
+TComboBox *MakeComboBox(QWidget *Parent, const char *Name, const QRect &Bounds,
                         const QStringList &Items)
 {
-    auto *Box = new QComboBox(Parent);
+    auto *Box = new TComboBox(Parent);
     Box->setObjectName(QLatin1String(Name));
-    Box->setEditable(true);
-    Box->setInsertPolicy(QComboBox::NoInsert);
     Box->setGeometry(Bounds);
     Box->addItems(Items);
     Box->setCurrentIndex(-1);
     Box->clearEditText();
     return Box;
-}
-
-// A combo box's selected item as the old one reports it: editable, it has
-// one only while its text is exactly an item's.
-int ItemIndex(const QComboBox *Box)
-{
-    if (!Box->isEditable())
-        return Box->currentIndex();
-    return Box->findText(Box->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-}
-
-// Runs Handler on the user's changes only: picking an item or typing.
-// Writing the index in code raises nothing.
-template <typename Handler> void OnUserChange(QComboBox *Box, Handler &&Do)
-{
-    QObject::connect(Box, &QComboBox::activated, Box, [Box, Do] { Do(Box); });
-    if (QLineEdit *Edit = Box->lineEdit())
-        QObject::connect(Edit, &QLineEdit::textEdited, Box, [Box, Do] { Do(Box); });
 }
 
 TRadioPanel *MakeRadioPanel(QWidget *Parent, const char *Name, const QRect &Bounds)
@@ -122,15 +101,17 @@ void TMainForm::SetupUi(const TMainFormVariant &Variant)
     resize(889, 645);
     setWindowState(Qt::WindowMaximized);
 
-    // The client area: white, with the form's font for every child that
-    // keeps its parent's font.
+    // The form's font for every child that keeps its parent's font, the menu
+    // bar included.
+    setFont(SuiteFormFont());
+
+    // The client area: white.
     auto *Client = new QWidget(this);
     Client->setObjectName(QStringLiteral("MainFormClient"));
     QPalette Palette = Client->palette();
     Palette.setColor(QPalette::Window, ToQColor(clWhite));
     Client->setPalette(Palette);
     Client->setAutoFillBackground(true);
-    Client->setFont(OldFont(QStringLiteral("MS Sans Serif"), -11));
     setCentralWidget(Client);
 
     SetupBoardImage(Client, Variant);
@@ -186,8 +167,8 @@ void TMainForm::LinkComponents(const TMainFormVariant &Variant)
 
 void TMainForm::ConnectHandlers()
 {
-    OnUserChange(RangeBox, [this](QObject *Sender) { RangeBoxChange(Sender); });
-    OnUserChange(ModeBox, [this](QObject *Sender) { ModeBoxChange(Sender); });
+    RangeBox->OnChange = [this](QObject *Sender) { RangeBoxChange(Sender); };
+    ModeBox->OnChange = [this](QObject *Sender) { ModeBoxChange(Sender); };
     RangePanel->OnEnter = [this](QObject *Sender) { RangePanelEnter(Sender); };
     ModePanel->OnEnter = [this](QObject *Sender) { ModePanelEnter(Sender); };
     ModeJumper->OnClick = [this](QObject *Sender) { ModeJumperClick(Sender); };
@@ -340,7 +321,7 @@ void TMainForm::Exit2Click(QObject *) { close(); }
 // as the remainder keeps the sign.
 void TMainForm::RangeBoxChange(QObject *)
 {
-    const int I = ItemIndex(RangeBox);
+    const int I = RangeBox->ItemIndex();
     QString Switches;
     Switches += I >= 3 ? u'1' : u'0';
     Switches += I % 3 == 2 ? u'1' : u'0';
@@ -352,7 +333,7 @@ void TMainForm::RangePanelEnter(QObject *) { RangeBox->setCurrentIndex(0); }
 
 void TMainForm::ModeBoxChange(QObject *)
 {
-    ModeJumper->SetJumperState(ItemIndex(ModeBox) == 0 ? jsLeft : jsRight);
+    ModeJumper->SetJumperState(ModeBox->ItemIndex() == 0 ? jsLeft : jsRight);
 }
 
 void TMainForm::ModePanelEnter(QObject *) { ModeBox->setCurrentIndex(0); }

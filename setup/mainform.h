@@ -11,12 +11,12 @@
 #include <vector>
 
 class QAction;
-class QComboBox;
 class QLabel;
 class QMenu;
 class QMenuBar;
 class TBoardHighlight;
 class TBoardImage;
+class TComboBox;
 class TDipSwitch;
 class TRadioPanel;
 class TSetupSupporter;
@@ -39,12 +39,12 @@ public:
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Label3 = nullptr;
-    QComboBox *RangeBox = nullptr;
+    TComboBox *RangeBox = nullptr;
     TRadioPanel *ModePanel = nullptr;
     TThreeJumper *ModeJumper = nullptr;
     QLabel *Label13 = nullptr;
     QLabel *Label14 = nullptr;
-    QComboBox *ModeBox = nullptr;
+    TComboBox *ModeBox = nullptr;
     QMenuBar *MainMenu1 = nullptr;
     QMenu *File1 = nullptr;
     QAction *Exit2 = nullptr;

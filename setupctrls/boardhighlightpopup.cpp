@@ -8,7 +8,7 @@
 
 #include "platform/messages.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -43,6 +43,13 @@ QWidget *FirstFocusable(QWidget *Panel)
     return Panel;
 }
 
+// The active window, unless it is Popup itself.
+QWidget *FocusedWindowBesides(const QWidget *Popup)
+{
+    QWidget *Active = QApplication::activeWindow();
+    return Active == Popup ? nullptr : Active;
+}
+
 } // namespace
 
 // The group's popup, built by another member: found among the application's
@@ -65,8 +72,10 @@ TPopupForm *TBoardHighlight::FindGroupPopup() const
 void TBoardHighlight::ShowPopup()
 {
     if (FPopup) {
-        if (!FPopup->isVisible())
+        if (!FPopup->isVisible()) {
             FPinned = false;
+            FPopup->FReturnFocus = FocusedWindowBesides(FPopup);
+        }
         FPopup->show();
         FPopup->raise();
         FPopup->activateWindow();
@@ -82,6 +91,7 @@ void TBoardHighlight::BuildPopup()
     auto *P = new TPopupForm(this);
     FPopup = P;
     P->FHighlight = this;
+    P->FReturnFocus = FocusedWindowBesides(P);
     FPinned = false;
 
     int MH = 58;
@@ -104,7 +114,9 @@ void TBoardHighlight::BuildPopup()
         P->resize(194, 141);
     }
     P->setWindowTitle(FCaptionText);
-    P->resize(std::max(194, P->width()), std::max(122, P->height()));
+    // Wide enough for the title to read in full.
+    P->resize(std::max({194, P->width(), TPopupForm::TitleFitWidth(FCaptionText)}),
+              std::max(122, P->height()));
     P->setMinimumSize(P->size());
     P->SetTag(int(FHighlightType));
     P->OnClose = [this](QObject *) { PopupClosed(); };
@@ -201,6 +213,10 @@ void TBoardHighlight::PinAndFocus()
 {
     if (!FPopup)
         return;
+    // Pinned by a click or a menu command, the popup keeps the focus it was
+    // given; entered from the highlight, it is still a hover.
+    if (!FPopup->FEntered)
+        FPopup->FReturnFocus = nullptr;
     FPinned = true;
     SetMenuCheck(true);
     FPopup->show();

@@ -2,16 +2,37 @@
 
 #include "setupctrls/boardhighlight.h"
 
+#include "platform/fonts.h"
 #include "platform/messages.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QResizeEvent>
 
-TPopupForm::TPopupForm(QWidget *Owner) : QWidget(Owner, Qt::Tool | Qt::WindowStaysOnTopHint)
+// A small tool window: the window manager is asked for a title and a close
+// box only.
+TPopupForm::TPopupForm(QWidget *Owner)
+    : QWidget(Owner,
+              Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                  | Qt::WindowCloseButtonHint)
 {
     // The main window alone decides when the program ends.
     setAttribute(Qt::WA_QuitOnClose, false);
+    setFont(SuiteFormFont());
     platform::EnableMouseMessages();
+    FFrameWatch.setInterval(50);
+    connect(&FFrameWatch, &QTimer::timeout, this, &TPopupForm::WatchFrame);
+}
+
+int TPopupForm::TitleFitWidth(const QString &Title)
+{
+    // Title bars commonly use the desktop's font in bold; an icon, three
+    // buttons and the gaps between them take about 110 pixels.
+    constexpr int DecorationWidth = 100;
+    QFont TitleFont = QApplication::font();
+    TitleFont.setBold(true);
+    return QFontMetrics(TitleFont).horizontalAdvance(Title) + DecorationWidth;
 }
 
 void TPopupForm::Anchor(QWidget *Child, TAnchors Anchors)
@@ -91,18 +112,42 @@ void TPopupForm::Activated(bool Active)
 
 // The pointer left the popup or a control inside it. Moving between the
 // popup's own controls is no leave: only a pointer outside the window closes
-// an entered popup.
+// an entered popup. A window manager's frame belongs to the window, but the
+// popup hears nothing while the pointer is on it, not even that it left the
+// frame: the frame is watched until the pointer is back inside or gone.
 void TPopupForm::MouseLeft()
 {
-    const QPoint P = platform::GetCursorPos() - frameGeometry().topLeft();
-    if (QRect(QPoint(0, 0), frameGeometry().size()).contains(P) || !FEntered)
+    const QPoint Cursor = platform::GetCursorPos();
+    if (!FEntered || geometry().contains(Cursor))
         return;
+    if (frameGeometry().contains(Cursor)) {
+        FFrameWatch.start();
+        return;
+    }
     close();
+}
+
+void TPopupForm::WatchFrame()
+{
+    const QPoint Cursor = platform::GetCursorPos();
+    if (!isVisible() || !FEntered || geometry().contains(Cursor)) {
+        FFrameWatch.stop();
+        return;
+    }
+    if (!frameGeometry().contains(Cursor)) {
+        FFrameWatch.stop();
+        close();
+    }
 }
 
 void TPopupForm::closeEvent(QCloseEvent *Event)
 {
+    FFrameWatch.stop();
     if (OnClose)
         OnClose(this);
     Event->accept();
+    // A popup that only a hover showed hands the focus back.
+    if (QWidget *Previous = FReturnFocus; Previous && Previous->isVisible())
+        Previous->activateWindow();
+    FReturnFocus = nullptr;
 }

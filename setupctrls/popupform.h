@@ -10,6 +10,7 @@
 #include "setupctrls/anchors.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -44,10 +45,18 @@ public:
     // The pointer went from the highlight into the popup: leaving the popup
     // closes it.
     bool FEntered = false;
+    // The window that had the focus when a hover showed the popup: it gets
+    // the focus back when the popup closes unpinned.
+    QPointer<QWidget> FReturnFocus;
 
     TNotifyEvent OnActivate;
     TNotifyEvent OnDeactivate;
     TNotifyEvent OnClose;
+
+    // The width a window needs for Title to read in full in a window
+    // manager's title bar, beside an icon and three buttons: many window
+    // managers show minimize and maximize boxes even on tool windows.
+    static int TitleFitWidth(const QString &Title);
 
     // Keeps Child at its distances to the anchored sides of the client area
     // as the window is resized; a side pair without anchors keeps the child
@@ -62,6 +71,7 @@ protected:
 private:
     void Activated(bool Active);
     void MouseLeft();
+    void WatchFrame();
 
     struct TAnchoredChild {
         QPointer<QWidget> Child;
@@ -70,5 +80,8 @@ private:
         QSize ClientSize; // likewise
     };
     std::vector<TAnchoredChild> FAnchored;
+    // Follows the pointer while it is on the window manager's frame, where
+    // the popup hears nothing of it.
+    QTimer FFrameWatch;
     int FTag = 0;
 };

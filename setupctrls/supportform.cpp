@@ -10,7 +10,7 @@ TSupportForm::TSupportForm(QWidget *Owner) : QWidget(Owner, Qt::Window | Qt::Win
 {
     // The main window alone decides when the program ends.
     setAttribute(Qt::WA_QuitOnClose, false);
-    setFont(OldFont(QStringLiteral("MS Sans Serif"), -11));
+    setFont(SuiteFormFont());
     resize(320, 240);
 }
 

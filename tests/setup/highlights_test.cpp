@@ -17,6 +17,7 @@
 #include "setupctrls/threejumper.h"
 #include "support/painttesting.h"
 
+#include "platform/combobox.h"
 #include "platform/fonts.h"
 #include "platform/menuitem.h"
 #include "platform/messagebox.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -56,6 +58,13 @@ protected:
     }
 
     TBoardHighlight *H(const char *Name) const { return Form->Highlight(QLatin1String(Name)); }
+
+    // The Range popup: its panel's 225 pixels, or wider where its title needs
+    // it to read in full.
+    static int RangeWidth()
+    {
+        return std::max(225, TPopupForm::TitleFitWidth(QStringLiteral("Output Voltage Range")));
+    }
 
     // Pointer moves as the window system reports them.
     static void MoveTo(QWidget *Widget, QPoint Pos)
@@ -119,6 +128,11 @@ TEST_F(Highlights, PointingOpensThePopupAndLeavingToNowhereClosesIt)
     EXPECT_EQ(Popup->windowTitle(), "Output Voltage Range");
     EXPECT_TRUE(Popup->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(Popup->windowType(), Qt::Tool);
+    // A title and a close box only.
+    EXPECT_EQ(Popup->windowFlags()
+                  & (Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                     | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint),
+              Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     EXPECT_TRUE(Range->MouseIn());
     EXPECT_FALSE(Range->Pinned());
     EXPECT_FALSE(SettingsItem("Output Voltage &Range")->isChecked());
@@ -283,7 +297,7 @@ TEST_F(Highlights, PopupsOpenBesideTheBoardAtTheirPanelsPlaces)
         QSize Window;
         QPoint Offset; // from the board image's place
         QSize Client;
-    } Cases[] = {{"RangeHighlight1", {700, 520}, {499, 14}, {225, 206}},
+    } Cases[] = {{"RangeHighlight1", {680, 520}, {499, 14}, {RangeWidth(), 206}},
                  {"ModeHighlight1", {920, 560}, {-151, 30}, {194, 158}}};
     for (const Case &C : Cases) {
         SCOPED_TRACE(C.Highlight);
@@ -306,8 +320,8 @@ TEST_F(Highlights, PopupsAreClampedToTheScreen)
     // edge and the Mode popup start left of it.
     Open(WrenfieldForm());
     MoveOnto(H("RangeHighlight1"));
-    ASSERT_GT(Form->BoardImage1->x() + 499 + 225, Screen.width());
-    EXPECT_EQ(H("RangeHighlight1")->Popup()->x(), Screen.width() - 225);
+    ASSERT_GT(Form->BoardImage1->x() + 499 + RangeWidth(), Screen.width());
+    EXPECT_EQ(H("RangeHighlight1")->Popup()->x(), Screen.width() - RangeWidth());
     MoveOff();
     MoveOnto(H("ModeHighlight1"));
     ASSERT_LT(Form->BoardImage1->x() - 151, 0);
@@ -329,13 +343,14 @@ TEST_F(Highlights, APopupGrowsItsMemoAndKeepsItsButtonsAtTheBottom)
     EXPECT_EQ(P->findChild<TRadioPanel *>(), Form->RangePanel);
     EXPECT_EQ(Form->RangePanel->geometry(), QRect(0, 0, 225, 97));
     EXPECT_TRUE(Form->RangePanel->isVisible());
-    EXPECT_EQ(P->StatusMemo->geometry(), QRect(6, 98, 213, 58));
+    const int W = RangeWidth();
+    EXPECT_EQ(P->StatusMemo->geometry(), QRect(6, 98, W - 12, 58));
     EXPECT_TRUE(P->StatusMemo->isReadOnly());
     EXPECT_EQ(P->StatusMemo->toPlainText(), Form->RangePanel->Lines().join('\n'));
     EXPECT_EQ(P->PreviousButton->geometry(), QRect(6, 162, 58, 25));
-    EXPECT_EQ(P->NextButton->geometry(), QRect(83, 162, 58, 25));
-    EXPECT_EQ(P->DoneButton->geometry(), QRect(161, 162, 58, 25));
-    EXPECT_EQ(P->PopupStatus->geometry(), QRect(0, 187, 225, 19));
+    EXPECT_EQ(P->NextButton->geometry(), QRect((W - 58) / 2, 162, 58, 25));
+    EXPECT_EQ(P->DoneButton->geometry(), QRect(W - 64, 162, 58, 25));
+    EXPECT_EQ(P->PopupStatus->geometry(), QRect(0, 187, W, 19));
     EXPECT_EQ(P->PopupStatus->objectName(), "PopupStatus");
 
     P->resize(325, 306);
@@ -349,7 +364,7 @@ TEST_F(Highlights, APopupGrowsItsMemoAndKeepsItsButtonsAtTheBottom)
 
     P->resize(100, 100);
     Settle();
-    EXPECT_EQ(P->size(), QSize(225, 206)) << "never below its built size";
+    EXPECT_EQ(P->size(), QSize(W, 206)) << "never below its built size";
 }
 
 TEST_F(Highlights, NextAndPreviousWalkTheSettingsMenuAndWrap)
@@ -504,3 +519,68 @@ TEST_F(Highlights, EnteringThePanelResetsTheComboBoxButNotTheDrawing)
 }
 
 } // namespace
+
+// Typing into a box with real key presses: the completer may complete the
+// text, even back to the item already chosen, and the drawing always shows
+// the setting of the item the box then reads; text that is no item reads as
+// no selection.
+TEST_F(Highlights, TypedTextShowsTheSettingOfTheItemTheBoxEndsUpWith)
+{
+    struct Case {
+        const char *Program;
+        const char *Highlight;
+        int Chosen;
+        const char *Typed;
+        const char *Reads;
+        const char *Drawing;
+    };
+    const Case Cases[] = {
+        {"Wrenfield", "RangeHighlight1", 0, "0", "0v to 2.5v unipolar", "001"},
+        {"Wrenfield", "RangeHighlight1", 0, "0v to 2", "0v to 2.5v unipolar", "001"},
+        {"Wrenfield", "RangeHighlight1", 5, "-2", "-2.5v to +2.5v bipolar", "101"},
+        {"Wrenfield", "RangeHighlight1", 2, "0v to 10.v unipolar", "0v to 10.v unipolar", "010"},
+        {"Wrenfield", "RangeHighlight1", 0, "x", "x", "000"},
+        {"Larkfield", "RangeHighlight2", 0, "0", "0v to 2.5v unipolar", "001"},
+        {"Larkfield", "ModeHighlight2", 0, "C", "Current", "I"},
+        {"Larkfield", "ModeHighlight2", 1, "c", "current", "I"},
+        {"Wrenfield", "ModeHighlight1", 0, "V", "Voltage", "V"},
+        {"Wrenfield", "ModeHighlight1", 0, "Vx", "Vx", "V"},
+    };
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(std::string(C.Program) + " " + C.Highlight + " typed " + C.Typed);
+        Open(QLatin1String(C.Program) == "Wrenfield" ? WrenfieldForm() : LarkfieldForm());
+        TBoardHighlight *Highlight = H(C.Highlight);
+        MoveOnto(Highlight);
+        ClickOn(Highlight);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Highlight->Popup()));
+        const bool Range = Highlight->Title() == "Output Voltage &Range";
+        TComboBox *Box = Range ? Form->RangeBox : Form->ModeBox;
+        const auto Drawing = [&]() -> QString {
+            if (Range)
+                return Form->RangeDips->BinaryValueStr();
+            return Form->ModeJumper->JumperState() == jsLeft ? "I" : "V";
+        };
+
+        Box->setFocus();
+        Box->showPopup();
+        Settle();
+        QAbstractItemView *List = Box->view();
+        List->setCurrentIndex(List->model()->index(C.Chosen, 0));
+        QTest::keyClick(List, Qt::Key_Return);
+        Settle();
+        ASSERT_EQ(Box->currentIndex(), C.Chosen);
+
+        // Keys go where the window system sends them: to the focused box.
+        ASSERT_EQ(QApplication::focusWidget(), Box);
+        QTest::keyClick(Box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Box, QLatin1String(C.Typed));
+        Settle();
+        EXPECT_EQ(Box->currentText(), C.Reads);
+        EXPECT_EQ(Drawing(), C.Drawing);
+
+        QTest::keyClick(Box, Qt::Key_Tab);
+        Settle();
+        EXPECT_EQ(Drawing(), C.Drawing) << "after Tab";
+        Form.reset();
+    }
+}
