@@ -584,3 +584,125 @@ TEST_F(Highlights, TypedTextShowsTheSettingOfTheItemTheBoxEndsUpWith)
         Form.reset();
     }
 }
+
+// What a window manager's frame does to a popup: the pointer on the frame has
+// left the popup's own window, and from there on the popup hears nothing,
+// not even when the pointer leaves the frame. Installed on the application
+// after the mouse messages' filter, it keeps every enter and leave of the
+// popup and its controls from that filter.
+class FrameSilence : public QObject {
+public:
+    explicit FrameSilence(QWidget *Popup) : Popup(Popup) { qApp->installEventFilter(this); }
+    ~FrameSilence() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        const bool Crossing = Event->type() == QEvent::Enter || Event->type() == QEvent::Leave;
+        auto *Widget = qobject_cast<QWidget *>(Watched);
+        return Crossing && Widget && (Widget == Popup || Popup->isAncestorOf(Widget));
+    }
+
+private:
+    QWidget *Popup;
+};
+
+TEST_F(Highlights, AnEnteredPopupLeftOverTheWindowManagersFrameCloses)
+{
+    Open(WrenfieldForm());
+    TBoardHighlight *Mode = H("ModeHighlight1");
+    MoveOnto(Mode);
+    TPopupForm *Popup = Mode->Popup();
+    ASSERT_NE(Popup, nullptr);
+    MoveTo(Popup->StatusMemo, QPoint(20, 20));
+    ASSERT_TRUE(Popup->FEntered);
+
+    // Onto the frame, just left of the client area.
+    const QMargins Frame = Popup->windowHandle()->frameMargins();
+    ASSERT_GT(Frame.left(), 0) << "the test platform draws no frame";
+    MoveTo(Popup, QPoint(-1, 40));
+    qWarning() << "DBG cursor" << platform::GetCursorPos() << Popup->geometry() << Popup->frameGeometry() << QApplication::widgetAt(platform::GetCursorPos());
+    EXPECT_TRUE(Popup->isVisible()) << "the frame belongs to the popup";
+
+    // Off the frame, with no word to the popup.
+    {
+        FrameSilence Silence(Popup);
+        MoveOff();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Popup->isVisible(); }, 2000));
+    }
+    EXPECT_FALSE(SettingsItem("Output &Mode")->isChecked());
+    EXPECT_FALSE(Mode->MouseIn());
+}
+
+// A hover popup shows with the focus; once it closes, the focus is back
+// where it was: in the pinned popup, on the control that had it.
+TEST_F(Highlights, AHoverPopupHandsTheFocusBackWhenItCloses)
+{
+    Open(WrenfieldForm());
+    TBoardHighlight *Range = H("RangeHighlight1");
+    MoveOnto(Range);
+    ClickOn(Range);
+    TPopupForm *Pinned = Range->Popup();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Pinned));
+    Pinned->DoneButton->setFocus();
+    MoveOff();
+
+    TBoardHighlight *Mode = H("ModeHighlight1");
+    MoveOnto(Mode);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Mode->Popup()));
+    MoveOff();
+    EXPECT_FALSE(Mode->Popup()->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Pinned));
+    EXPECT_EQ(QApplication::focusWidget(), Pinned->DoneButton);
+
+    // Entered on the way, it still is a hover.
+    MoveOnto(Mode);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Mode->Popup()));
+    MoveTo(Mode->Popup()->StatusMemo, QPoint(20, 20));
+    MoveOff();
+    EXPECT_FALSE(Mode->Popup()->isVisible());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Pinned));
+
+    // Pinned by a click, a popup keeps the focus it was given: Done leaves
+    // it to the window system.
+    MoveOnto(Mode);
+    ClickOn(Mode);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Mode->Popup()));
+    EXPECT_EQ(Mode->Popup()->FReturnFocus, nullptr);
+}
+
+// Every window uses the suite's form font; a combo box's list is as wide as
+// its longest item, and the box shows the start of a long item.
+TEST_F(Highlights, PopupsUseTheFormFontAndListEveryItemInFull)
+{
+    Open(LarkfieldForm());
+    TBoardHighlight *Range = H("RangeHighlight2");
+    MoveOnto(Range);
+    ClickOn(Range);
+    TPopupForm *Popup = Range->Popup();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Popup));
+    for (QWidget *W : std::initializer_list<QWidget *>{Popup, Popup->DoneButton, Form->RangeBox,
+                                                        Form.get(), Form->MainMenu1}) {
+        SCOPED_TRACE(W->objectName().toStdString());
+        EXPECT_EQ(W->font().family(), SuiteFormFont().family());
+        EXPECT_EQ(W->font().pixelSize(), 11);
+    }
+
+    TComboBox *Box = Form->RangeBox;
+    Box->showPopup();
+    Settle();
+    QAbstractItemView *List = Box->view();
+    ASSERT_TRUE(List->isVisible());
+    for (int Row = 0; Row < Box->count(); ++Row) {
+        SCOPED_TRACE(Box->itemText(Row).toStdString());
+        EXPECT_LE(List->sizeHintForIndex(List->model()->index(Row, 0)).width(),
+                  List->viewport()->width());
+    }
+    QTest::keyClick(List, Qt::Key_Escape);
+    Settle();
+
+    for (int Row : {1, 5}) {
+        Box->setCurrentIndex(Row);
+        EXPECT_EQ(Box->lineEdit()->cursorPosition(), 0) << "the text shows from its start";
+    }
+}
