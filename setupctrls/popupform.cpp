@@ -118,7 +118,6 @@ void TPopupForm::Activated(bool Active)
 void TPopupForm::MouseLeft()
 {
     const QPoint Cursor = platform::GetCursorPos();
-    qWarning() << "DBG MouseLeft" << Cursor << geometry() << frameGeometry() << FEntered;
     if (!FEntered || geometry().contains(Cursor))
         return;
     if (frameGeometry().contains(Cursor)) {

@@ -617,11 +617,17 @@ TEST_F(Highlights, AnEnteredPopupLeftOverTheWindowManagersFrameCloses)
     MoveTo(Popup->StatusMemo, QPoint(20, 20));
     ASSERT_TRUE(Popup->FEntered);
 
-    // Onto the frame, just left of the client area.
+    // Onto the frame, just left of the client area: the window system tells
+    // the controls under the pointer, up to the window, that it left them.
     const QMargins Frame = Popup->windowHandle()->frameMargins();
     ASSERT_GT(Frame.left(), 0) << "the test platform draws no frame";
     MoveTo(Popup, QPoint(-1, 40));
-    qWarning() << "DBG cursor" << platform::GetCursorPos() << Popup->geometry() << Popup->frameGeometry() << QApplication::widgetAt(platform::GetCursorPos());
+    for (QWidget *W : {Popup->StatusMemo->viewport(), static_cast<QWidget *>(Popup->StatusMemo),
+                       static_cast<QWidget *>(Popup)}) {
+        QEvent Leave(QEvent::Leave);
+        QCoreApplication::sendEvent(W, &Leave);
+    }
+    Settle();
     EXPECT_TRUE(Popup->isVisible()) << "the frame belongs to the popup";
 
     // Off the frame, with no word to the popup.
@@ -682,7 +688,7 @@ TEST_F(Highlights, PopupsUseTheFormFontAndListEveryItemInFull)
     TPopupForm *Popup = Range->Popup();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Popup));
     for (QWidget *W : std::initializer_list<QWidget *>{Popup, Popup->DoneButton, Form->RangeBox,
-                                                        Form.get(), Form->MainMenu1}) {
+                                                       Form.get(), Form->MainMenu1}) {
         SCOPED_TRACE(W->objectName().toStdString());
         EXPECT_EQ(W->font().family(), SuiteFormFont().family());
         EXPECT_EQ(W->font().pixelSize(), 11);
