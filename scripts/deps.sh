@@ -29,6 +29,14 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "  $line" >&2
   exit 1
 fi
-echo "Installing: ${missing[*]}"
-apt-get update -qq
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# One line for the user; the package manager's own output goes to a log that
+# is shown only if the installation fails.
+log=$(mktemp "${TMPDIR:-/tmp}/tess-deps.XXXXXX.log")
+echo "Installing the Debian packages ${missing[*]} (log: $log)"
+if ! { apt-get update -qq && DEBIAN_FRONTEND=noninteractive \
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"; } > "$log" 2>&1; then
+  cat "$log" >&2
+  echo "Installing the packages failed; the package manager's output is above and in $log" >&2
+  exit 1
+fi
+rm -f "$log"

@@ -135,8 +135,9 @@ void TForm1::FormCreate(QObject *)
         "The top image is for the 16-channel or 8-channel model.  The bottom image is for the 6-channel, "
         "4-channel, or 2-channel model.",
         "This program will execute the appropriate settings program when you click the card's image.",
-        "If there is an error, you can manually run Larkfield.exe for the 16/8 models, or Wrenfield.exe for the "
-        "6/4/2 models.",
+        // The programs' names on Linux, and where they are found.
+        "If there is an error, you can manually run Larkfield for the 16/8 models, or Wrenfield for the "
+        "6/4/2 models; both are in the folder of Settings or on your PATH.",
         "The Calibrate button will run Calib.exe, a graphical calibration program capable of calibrating any of "
         "these models.",
     };
