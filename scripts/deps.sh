@@ -11,8 +11,9 @@ packages=(
 )
 if [ "${1:-}" = test ]; then
   # GoogleTest and Benchmark; xdotool to see installed programs' windows;
-  # dpkg-dev for the Debian package's library dependencies.
-  packages+=(googletest libgtest-dev libbenchmark-dev xdotool dpkg-dev)
+  # dpkg-dev for the Debian package's library dependencies; clang-format
+  # and git for the formatting check of the tracked sources.
+  packages+=(googletest libgtest-dev libbenchmark-dev xdotool dpkg-dev clang-format git)
 fi
 
 missing=()

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds and runs every test headless: once in a debug build (warnings are
-# errors, benchmarks and generators built) and once under AddressSanitizer
-# and UndefinedBehaviorSanitizer. Any failure or sanitizer finding exits
-# non-zero. The builds are the presets "test" and "asan" (CMakePresets.json).
+# Builds and runs every test headless in one tree that is both strict and
+# sanitized: a debug build with warnings as errors, under AddressSanitizer and
+# UndefinedBehaviorSanitizer, with the benchmarks and generators compiled so
+# that they cannot rot. The tracked sources must be formatted. Any failure,
+# warning or sanitizer finding exits non-zero. The build is the preset "test"
+# (CMakePresets.json).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,11 +14,12 @@ jobs=$(nproc)
 step "Checking the Debian packages the build and the tests need"
 scripts/deps.sh test
 
-for preset in test asan; do
-  step "Configuring and building the $preset preset (build/$preset)"
-  cmake --preset "$preset" > /dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  step "Running the tests of the $preset preset"
-  ctest --preset "$preset" -j "$jobs"
-done
+step "Checking the formatting of the tracked sources (clang-format)"
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+
+step "Configuring and building the test preset (build/test)"
+cmake --preset test > /dev/null
+cmake --build --preset test -j "$jobs"
+step "Running the tests"
+ctest --preset test -j "$jobs"
 echo "All tests passed."

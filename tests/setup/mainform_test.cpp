@@ -11,8 +11,8 @@
 #include "setupctrls/threejumper.h"
 #include "support/painttesting.h"
 
-#include "platform/combobox.h"
 #include "platform/colors.h"
+#include "platform/combobox.h"
 #include "platform/fonts.h"
 #include "platform/messagebox.h"
 
