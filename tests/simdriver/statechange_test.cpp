@@ -358,3 +358,80 @@ TEST(SimDriverStateChange, KilledRightAfterItsLookLosesNoWrite)
         EXPECT_EQ(Poke({"read", "0xEC12"}), "34");
     }
 }
+
+// The trace path may lie in a folder others can write to: a link, a FIFO or a
+// folder there is refused with a message, never written through or waited
+// on, and a new trace file is not writable by others whatever the umask.
+TEST(SimDriverTrace, OnlyARegularFileIsTracedInto)
+{
+    SimDriverEnv Env(OneCard);
+    const QString Victim = Env.Dir() + "/victim";
+    ASSERT_TRUE(WriteInPlace(Victim, "precious"));
+    const struct {
+        const char *Kind;
+        std::function<bool(const QString &Path)> Make;
+    } Cases[] = {
+        {"symbolic link", [&](const QString &Path) { return MakeLink(Victim, Path); }},
+        {"FIFO", [](const QString &Path) { return mkfifo(QFile::encodeName(Path), 0600) == 0; }},
+        {"folder", [](const QString &Path) { return QDir().mkdir(Path); }},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Kind);
+        const QString Path = Env.Dir() + "/trace-" + Case.Kind;
+        ASSERT_TRUE(Case.Make(Path));
+        ScopedEnv Trace("TESSDRV_TRACE", QFile::encodeName(Path));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(GetNumCards(), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "tessdrv: trace file " + Path.toStdString()
+                      + " is not a regular file; no trace is written\n");
+    }
+    EXPECT_EQ(ReadAll(Victim), "precious");
+
+    const QString Fresh = Env.Dir() + "/fresh.log";
+    ScopedEnv Trace("TESSDRV_TRACE", QFile::encodeName(Fresh));
+    const mode_t Saved = umask(0);
+    GetNumCards();
+    umask(Saved);
+    struct stat Info {};
+    ASSERT_EQ(stat(QFile::encodeName(Fresh).constData(), &Info), 0);
+    EXPECT_EQ(Info.st_mode & 0777, 0644u);
+    EXPECT_EQ(ReadAll(Fresh).count('\n'), 1);
+}
+
+// Recorded errors outside the output model's bounds mark a damaged file:
+// reported, left untouched, the card run in memory.
+TEST(SimDriverOutputErrors, ErrorsOutsideTheModelsBoundsAreRefused)
+{
+    const struct {
+        int16_t ZeroError, GainPpm;
+    } Cases[] = {{21, 0}, {-21, 0}, {32767, 0}, {0, 5001}, {0, -32768}};
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(testing::Message() << Case.ZeroError << " codes, " << Case.GainPpm << " ppm");
+        SimDriverEnv Env(OneCard);
+        ASSERT_TRUE(QDir().mkpath(Env.StateDir()));
+        const QString File = Env.StateFile(0x6C98, 0xE800, 0xEC00);
+        StateImage Damaged = StateImage::Factory(Card4);
+        Damaged.Errors[3] = {Case.ZeroError, Case.GainPpm};
+        ASSERT_TRUE(WriteInPlace(File, BytesOf(Damaged)));
+        testing::internal::CaptureStderr();
+        OutPortB(0xEC00, 42);
+        const std::string Errors = testing::internal::GetCapturedStderr();
+        EXPECT_NE(Errors.find(File.toStdString()
+                              + ": its recorded output errors lie outside the model's bounds; "
+                                "left untouched"),
+                  std::string::npos)
+            << Errors;
+        EXPECT_EQ(InPortB(0xEC00), 42u) << "in memory";
+        EXPECT_EQ(ReadAll(File), BytesOf(Damaged));
+    }
+    // At the edges of the bounds the file is used.
+    SimDriverEnv Env(OneCard);
+    ASSERT_TRUE(QDir().mkpath(Env.StateDir()));
+    StateImage Edge = StateImage::Factory(Card4);
+    Edge.Errors[0] = {20, -5000};
+    Edge.Errors[1] = {-20, 5000};
+    ASSERT_TRUE(WriteInPlace(Env.StateFile(0x6C98, 0xE800, 0xEC00), BytesOf(Edge)));
+    OutPortB(0xEC00, 42);
+    EXPECT_EQ(ImageOf(ReadAll(Env.StateFile(0x6C98, 0xE800, 0xEC00))).CalBlock[0], 42);
+}
