@@ -255,6 +255,8 @@ void CardRegisters::Mend()
         Messages += "tessdrv: state file " + File.Path()
             + " was truncated or overwritten: mended, the registers cut off back at their factory "
               "values\n";
+    if (Mapped && Mended)
+        Reported.clear();
     Flush(Messages);
 }
 
