@@ -1,6 +1,6 @@
 #pragma once
 // Holds an exclusive lock on the state directory for its life, so that the
-// programs sharing the directory mend, upgrade and clean up state files one
+// programs sharing the directory mend and upgrade state files one
 // at a time. Anyone who can read the directory can take the lock, so it is
 // waited for at most a given time: a lock still held then is not taken, and
 // the caller leaves its work for a later try. A directory that cannot be
