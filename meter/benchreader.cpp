@@ -101,6 +101,14 @@ TCardReading TBenchReader::ReadFile(const CardInfo &Card, const QString &Path)
     // the driver when a program next uses the card.
     if (Old)
         Image.RecordErrors(Card);
+    else if (!Image.ErrorsInBounds())
+        return {QString("The state file %1 records output errors beyond the model's bounds (zero "
+                        "error %2 codes, gain %3 ppm at most): it is damaged. Delete it to start "
+                        "the card again from its factory values.")
+                    .arg(Path)
+                    .arg(OutputModel::MaxZeroError)
+                    .arg(OutputModel::MaxGainPpm),
+                {}};
 
     TCardReading Reading;
     const int Channels = simdriver::ChannelCount(Card.DeviceID);

@@ -3,24 +3,28 @@
 // base + 2 x channel, and the status bytes) and its 256-byte calibration block
 // behind base address register 3. They live in a file mapped shared into
 // every process that uses the card, so that two programs see each other's
-// writes at once and a write survives a killed process.
+// writes at once and a write survives a killed process. The mapping is the
+// only copy: a program holds no registers of its own while it has the file.
 //
-// The file may be changed under a running program. Every access is guarded
-// against the file shrinking (see MappingGuard). An access that comes
-// CheckPeriod or more after the previous look at the file looks again (a
-// read before it reads, a write after it writes), without costing every
-// access a system call: a file deleted (the reset), replaced or truncated is
-// recovered with one message on standard error, and the bytes this program
-// wrote since the previous look are carried into the file now in use.
+// The file may be changed under a running program. An access that comes
+// CheckPeriod or more after the previous look at the file looks first, so
+// that port calls in a loop cost no system call each: a file deleted (the
+// reset) or replaced is followed to the file now in its place, one truncated
+// or overwritten in place is mended (see StateFile::Mend), with one message
+// on standard error each. An access that faults because the file shrank
+// under it mends the file and is repeated (see MappingGuard). While the
+// file cannot be used the card runs on registers in memory, and every later
+// look tries the file again.
 
 #include "cardlist.h"
+#include "statefile.h"
 #include "stateimage.h"
 
-#include <bitset>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace simdriver {
@@ -34,23 +38,16 @@ public:
 
     enum class Block { Base, Cal };
 
-    // Maps the card's state file in StateDir, creating it with the factory
-    // values when it does not exist. A file that cannot be used (wrong size or
-    // kind, another card's) is reported on Errors and left untouched; the card
-    // then runs on registers held in memory. An empty StateDir means memory only.
+    // Maps the card's state file in StateDir (see StateFile::Open). Problems
+    // go to Errors. An empty StateDir means memory only.
     CardRegisters(const CardInfo &Card, const std::string &StateDir, std::string &Errors);
-    // Carries this program's latest writes into a changed file, then flushes
-    // the mapping to disk, so that a normal end of a program is durable.
+    // Flushes the mapping to disk, so that a normal end of a program is durable.
     ~CardRegisters();
     CardRegisters(const CardRegisters &) = delete;
     CardRegisters &operator=(const CardRegisters &) = delete;
 
     // The state file's name for a card, e.g. "6C98-E800-EC00.regs".
     static std::string FileName(const CardInfo &Card);
-
-    // Removes the private files ("*.regs.new.<pid>") of processes that died
-    // while they created a state file.
-    static void RemoveStaleFiles(const std::string &StateDir);
 
     bool IsPersistent() const { return Mapped != nullptr; }
 
@@ -61,32 +58,35 @@ public:
     void Write(Block Where, uint32_t Offset, int Width, uint32_t Value);
 
 private:
-    bool MapFile(std::string &Problem);
-    bool CreateFile(std::string &Errors);
-    bool UpgradeFile(int OldFd, std::string &Problem);
+    void LookWhenDue();
+    void Look();
+    bool Intact(const struct stat &Info);
+    // Maps the file at the path; on failure the card stays in memory.
+    void Attach(const std::string &Change, std::string &Messages);
+    // Leaves the file, keeping its registers in memory.
+    void Detach();
+    // Mends the file in use and maps it again.
+    void Mend();
+    // Leaves a file that faults at every try, until the next look.
+    void KeepsShrinking();
+    bool Map(int NewFd, std::string &Problem);
     void Unmap();
-    void KeepInMemory(const std::string &Problem);
-
-    // CheckSoon looks at the file once CheckPeriod has passed since the last
-    // look; CheckNow looks at once and recovers a changed file.
-    void CheckSoon();
-    void CheckNow();
-    void Recover();
-    void RepairInPlace();
-    void CarryOverWrites();
+    void ReportOnce(const std::string &Text, std::string &Messages);
 
     CardInfo Card;
-    std::string StateDir;
-    std::string Path;
+    bool UsesFile;
+    StateFile File;
+    size_t MappingLength;
     int Fd = -1;
     Image *Mapped = nullptr;
     dev_t Device = 0;
     ino_t Inode = 0;
-    // The registers as this program last saw them, and which bytes it wrote
-    // since: what a recovery writes back. Without a file, the registers.
-    Image Held{};
-    std::bitset<sizeof(Image)> Dirty;
-    std::chrono::nanoseconds LastCheck{};
+    // The registers while no file is in use.
+    Image Memory;
+    // The problem last reported, so that a file that stays unusable is
+    // reported once, not at every look.
+    std::string Reported;
+    std::chrono::nanoseconds LastLook{};
 };
 
 } // namespace simdriver

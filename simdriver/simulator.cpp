@@ -1,44 +1,33 @@
 #include "simulator.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace simdriver {
-
-namespace {
-
-std::string Env(const char *Name, bool &Set)
-{
-    const char *Value = std::getenv(Name);
-    Set = Value != nullptr;
-    return Value ? Value : "";
-}
-
-std::string Env(const char *Name)
-{
-    bool Set = false;
-    return Env(Name, Set);
-}
-
-} // namespace
 
 std::mutex Simulator::Lock;
 
 Simulator::Access::Access() : Guard(Lock) {}
 
-Simulator::Config Simulator::Config::FromEnvironment()
+Simulator::Config Simulator::Config::From(const EnvSnapshot &Env)
 {
     Config Current;
-    Current.CardFile = Env("TESSDRV_CARDS", Current.CardsSet);
-    Current.StateDir = StateDirectory();
-    Current.TracePath = Env("TESSDRV_TRACE");
+    Current.CardsSet = Env.IsSet(EnvSnapshot::Cards);
+    Current.CardFile = Env.Value(EnvSnapshot::Cards);
+    Current.StateDir = StateDirectory(Env.Value(EnvSnapshot::StateDir),
+                                      Env.Value(EnvSnapshot::XdgStateHome),
+                                      Env.Value(EnvSnapshot::Home));
+    Current.TracePath = Env.Value(EnvSnapshot::Trace);
     return Current;
 }
 
 Simulator &Simulator::Instance()
 {
     static std::unique_ptr<Simulator> Current;
-    const Config Wanted = Config::FromEnvironment();
+    static EnvSnapshot Seen;
+    if (Current && Seen.Current())
+        return *Current;
+    Seen = EnvSnapshot::Take();
+    const Config Wanted = Config::From(Seen);
     if (!Current || !(Current->Settings == Wanted)) {
         // Release the old maps and trace before the new ones are opened.
         Current.reset();
@@ -61,7 +50,7 @@ Simulator::Simulator(const Config &Wanted) : Settings(Wanted)
         Errors
             += "tessdrv: no state directory (set TESSDRV_STATE_DIR); registers are kept in memory\n";
     else
-        CardRegisters::RemoveStaleFiles(Settings.StateDir);
+        StateFile::RemoveStaleFiles(Settings.StateDir);
     for (const CardInfo &Info : Cards)
         Registers.push_back(std::make_unique<CardRegisters>(Info, Settings.StateDir, Errors));
     Log = std::make_unique<Trace>(Settings.TracePath, Errors);

@@ -1,11 +1,12 @@
 #pragma once
 // The simulated bus with its cards. The configuration comes from the
-// environment (TESSDRV_CARDS, TESSDRV_STATE_DIR, TESSDRV_TRACE) and is read
-// again whenever one of the variables changed since the last call, so that a
-// test can switch card sets inside one process.
+// environment (TESSDRV_CARDS, the state directory's variables, TESSDRV_TRACE)
+// and is resolved again whenever one of the variables changed since the last
+// call, so that a test can switch card sets inside one process.
 
 #include "cardlist.h"
 #include "cardregisters.h"
+#include "envsnapshot.h"
 #include "stateimage.h"
 #include "trace.h"
 
@@ -47,7 +48,7 @@ private:
     struct Config {
         bool CardsSet = false;
         std::string CardFile, StateDir, TracePath;
-        static Config FromEnvironment();
+        static Config From(const EnvSnapshot &Env);
         bool operator==(const Config &) const = default;
     };
 

@@ -3,16 +3,27 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 
 namespace simdriver {
 
-StateDirLock::StateDirLock(const std::string &Dir)
+StateDirLock::StateDirLock(const std::string &Dir, std::chrono::milliseconds MaxWait)
     : Fd(open(Dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
 {
     if (Fd < 0)
         return;
-    while (flock(Fd, LOCK_EX) != 0 && errno == EINTR) {
+    const auto GiveUp = std::chrono::steady_clock::now() + MaxWait;
+    while (flock(Fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return; // no locks here: go on unlocked
+        if (std::chrono::steady_clock::now() >= GiveUp) {
+            Busy = true;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 

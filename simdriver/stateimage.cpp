@@ -68,6 +68,15 @@ void StateImage::RecordErrors(const CardInfo &Card)
         Errors[Channel] = OutputModel::ErrorsFor(Card, Channel);
 }
 
+bool StateImage::ErrorsInBounds() const
+{
+    for (const ChannelErrors &Channel : Errors)
+        if (std::abs(Channel.ZeroError) > OutputModel::MaxZeroError
+            || std::abs(Channel.GainPpm) > OutputModel::MaxGainPpm)
+            return false;
+    return true;
+}
+
 uint16_t StateImage::DaRegister(int Channel) const
 {
     return static_cast<uint16_t>(BaseBlock[2 * Channel] | BaseBlock[2 * Channel + 1] << 8);
@@ -80,13 +89,16 @@ std::string StateFileName(const CardInfo &Card)
 
 std::string StateDirectory()
 {
-    const std::string Explicit = Env("TESSDRV_STATE_DIR");
+    return StateDirectory(Env("TESSDRV_STATE_DIR"), Env("XDG_STATE_HOME"), Env("HOME"));
+}
+
+std::string StateDirectory(const std::string &Explicit, const std::string &XdgState,
+                           std::string Home)
+{
     if (!Explicit.empty())
         return Explicit;
-    const std::string XdgState = Env("XDG_STATE_HOME");
     if (!XdgState.empty())
         return XdgState + "/tessdrv";
-    std::string Home = Env("HOME");
     if (Home.empty()) {
         if (const passwd *User = getpwuid(getuid()))
             Home = User->pw_dir;

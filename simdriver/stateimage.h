@@ -46,6 +46,9 @@ struct StateImage {
     // Records Card's errors and the current version; the registers stay as
     // they are, so a version 1 image is upgraded by it.
     void RecordErrors(const CardInfo &Card);
+    // Every recorded error lies within the output model's bounds; a file
+    // recording others is damaged.
+    bool ErrorsInBounds() const;
 
     uint16_t DaRegister(int Channel) const;
     uint8_t RangeByte(int Channel) const { return CalBlock[0xF0 + Channel]; }
@@ -62,5 +65,9 @@ std::string StateFileName(const CardInfo &Card);
 // The state directory: TESSDRV_STATE_DIR, else $XDG_STATE_HOME/tessdrv, else
 // ~/.local/state/tessdrv; empty when none can be named.
 std::string StateDirectory();
+// The same from the three variables' values (empty for unset); only an
+// empty Home makes it look the user up.
+std::string StateDirectory(const std::string &Explicit, const std::string &XdgState,
+                           std::string Home);
 
 } // namespace simdriver

@@ -4,6 +4,9 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace simdriver {
 
@@ -11,11 +14,32 @@ Trace::Trace(const std::string &Path, std::string &Errors)
 {
     if (Path.empty())
         return;
-    File = std::fopen(Path.c_str(), "ae");
-    if (!File)
-        Errors += "tessdrv: cannot open trace file " + Path + ": " + std::strerror(errno) + "\n";
+    const std::string Refused = "tessdrv: trace file " + Path;
+    // Only a regular file is traced into, and never through a symbolic link:
+    // the path may lie in a folder others can write to. O_NONBLOCK keeps a
+    // FIFO from stopping the program at the open.
+    struct stat Info {};
+    if (lstat(Path.c_str(), &Info) == 0 && !S_ISREG(Info.st_mode)) {
+        Errors += Refused + " is not a regular file; no trace is written\n";
+        return;
+    }
+    const int Fd = open(Path.c_str(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (Fd < 0) {
+        Errors += Refused + ": cannot open: " + std::strerror(errno) + "; no trace is written\n";
+        return;
+    }
+    if (fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode)) {
+        close(Fd);
+        Errors += Refused + " is not a regular file; no trace is written\n";
+        return;
+    }
+    File = fdopen(Fd, "a");
+    if (!File) {
+        Errors += Refused + ": cannot open: " + std::strerror(errno) + "; no trace is written\n";
+        close(Fd);
+    }
 }
-
 Trace::~Trace()
 {
     if (File)

@@ -54,6 +54,15 @@ QByteArray ReadAll(const QString &Path)
     return In.open(QIODevice::ReadOnly) ? In.readAll() : QByteArray();
 }
 
+// A state file's bytes with one channel's recorded errors replaced.
+QByteArray WithErrors(const QByteArray &File, int Channel, int16_t ZeroError, int16_t GainPpm)
+{
+    simdriver::StateImage Image{};
+    std::memcpy(&Image, File.constData(), sizeof Image);
+    Image.Errors[Channel] = {ZeroError, GainPpm};
+    return QByteArray(reinterpret_cast<const char *>(&Image), sizeof Image);
+}
+
 } // namespace
 
 TEST(MeterForm, ListsTheCardsAsCalibDoesAndSaysTheReadingsAreSimulated)
@@ -161,6 +170,10 @@ TEST(MeterForm, BadStateFilesGiveAClearMessageAndNoReadings)
         {"not a state file", [&] { WriteFile(File, QByteArray(Good.size(), 'x')); },
          "is not a card's state file"},
         {"another card's", [&] { WriteFile(File, Other); }, "belongs to another card"},
+        {"zero error beyond the bounds", [&] { WriteFile(File, WithErrors(Good, 2, 32767, 0)); },
+         "records output errors beyond the model's bounds"},
+        {"gain beyond the bounds", [&] { WriteFile(File, WithErrors(Good, 3, 0, -32768)); },
+         "records output errors beyond the model's bounds"},
         {"a directory",
          [&] {
              QFile::remove(File);

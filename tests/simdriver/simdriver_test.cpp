@@ -5,6 +5,8 @@
 #include "simdriver/stateimage.h"
 #include "support/simdriverenv.h"
 
+#include "driverprocess.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -33,41 +35,6 @@ constexpr int StateCalOffset = 24 + 32;
 
 const QStringList TwoCards = {"# two cards", "0x6C98 0xE800 0xEC00", "", "6CB1 D000 D400  # 16V"};
 
-// A second program that holds a card: runs "w PORT VALUE" and "r PORT".
-class TCardHolder {
-public:
-    TCardHolder()
-    {
-        Process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-        Process.start(TESSDRV_POKE, {"serve"});
-    }
-    ~TCardHolder()
-    {
-        Process.closeWriteChannel();
-        Process.waitForFinished(10000);
-    }
-    QString Ask(const QString &Command)
-    {
-        Process.write((Command + "\n").toLocal8Bit());
-        if (!Process.waitForReadyRead(10000))
-            return "no answer";
-        return QString::fromLocal8Bit(Process.readLine()).trimmed();
-    }
-    // Standard error once the holder has ended.
-    QString Messages()
-    {
-        Process.closeWriteChannel();
-        Process.waitForFinished(10000);
-        return QString::fromLocal8Bit(Process.readAllStandardError());
-    }
-
-private:
-    QProcess Process;
-};
-
-// More than the driver's pause between two looks at a state file.
-void PastTheNextLook() { QThread::msleep(30); }
-
 uint64_t Progress(const QString &File)
 {
     QFile In(File);
@@ -75,15 +42,6 @@ uint64_t Progress(const QString &File)
     if (In.open(QIODevice::ReadOnly))
         In.read(reinterpret_cast<char *>(&Count), sizeof Count);
     return Count;
-}
-
-QString Poke(const QStringList &Args)
-{
-    QProcess Process;
-    Process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
-    Process.start(TESSDRV_POKE, Args);
-    Process.waitForFinished(10000);
-    return QString::fromLocal8Bit(Process.readAllStandardOutput()).trimmed();
 }
 
 } // namespace
@@ -418,8 +376,8 @@ TEST(SimDriverState, HolderSurvivesChangedStateFileAndKeepsLaterWrites)
         uint32_t Value;
     } Cases[] = {
         {"truncate", [](const QString &File, const QByteArray &) { QFile::resize(File, 0); },
-         "was truncated or overwritten: rewritten with the registers this program held", 0xEC11,
-         0x44},
+         "was truncated or overwritten: mended, the registers cut off back at their factory values",
+         0xEC11, 0},
         {"delete", [](const QString &File, const QByteArray &) { QFile::remove(File); },
          "was deleted: the card starts again from its factory values", 0xEC11, 0},
         {"rename over",
@@ -473,36 +431,7 @@ TEST(SimDriverState, HolderSurvivesChangedStateFileAndKeepsLaterWrites)
     }
 }
 
-TEST(SimDriverState, StaleFilesOfDeadCreatorsAreRemoved)
-{
-    SimDriverEnv Env(TwoCards);
-    ASSERT_TRUE(QDir().mkpath(Env.StateDir()));
-    QProcess Gone;
-    Gone.start("true");
-    ASSERT_TRUE(Gone.waitForStarted());
-    const qint64 DeadPid = Gone.processId();
-    Gone.waitForFinished();
-    const QString Dead = Env.StateDir() + "/6C98-E800-EC00.regs.new." + QString::number(DeadPid);
-    const QString Alive = Env.StateDir() + "/1234-0300-0400.regs.new."
-        + QString::number(QCoreApplication::applicationPid());
-    const QString Other = Env.StateDir() + "/notes.txt";
-    for (const QString &Name : {Dead, Alive, Other}) {
-        QFile Out(Name);
-        ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
-    }
-    GetNumCards();
-    EXPECT_FALSE(QFile::exists(Dead));
-    EXPECT_TRUE(QFile::exists(Alive));
-    EXPECT_TRUE(QFile::exists(Other));
-}
-
 namespace {
-
-QByteArray ReadAll(const QString &File)
-{
-    QFile In(File);
-    return In.open(QIODevice::ReadOnly) ? In.readAll() : QByteArray();
-}
 
 simdriver::StateImage ImageOf(const QByteArray &Bytes)
 {
