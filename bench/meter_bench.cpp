@@ -1,8 +1,8 @@
 // One refresh of Meter's window with 16 channels shown: a look at the card
 // file (read only when it changed), reading the state file, the model, the
-// table and its repaint. The window
-// refreshes ten times a second, so a refresh of T microseconds costs T / 1000
-// percent of a core; the counter CorePercent gives that figure.
+// table and its repaint. The window refreshes ten times a second, so a
+// refresh of T microseconds costs T / 1000 percent of a core; the counter
+// CorePercent gives that figure.
 
 #include "driver/tessdrv.h"
 #include "meter/meterform.h"
