@@ -100,15 +100,15 @@ size_t Utf8Sequence(const std::string &Text, size_t Pos, char32_t &CodePoint)
     if (Lead < 0x80) {
         CodePoint = Lead;
         return 1;
-    } else if ((Lead & 0xE0) == 0xC0) {
-        Length = 2, CodePoint = Lead & 0x1F, Smallest = 0x80;
-    } else if ((Lead & 0xF0) == 0xE0) {
-        Length = 3, CodePoint = Lead & 0x0F, Smallest = 0x800;
-    } else if ((Lead & 0xF8) == 0xF0) {
-        Length = 4, CodePoint = Lead & 0x07, Smallest = 0x10000;
-    } else {
-        return 0;
     }
+    if ((Lead & 0xE0) == 0xC0)
+        Length = 2, CodePoint = Lead & 0x1F, Smallest = 0x80;
+    else if ((Lead & 0xF0) == 0xE0)
+        Length = 3, CodePoint = Lead & 0x0F, Smallest = 0x800;
+    else if ((Lead & 0xF8) == 0xF0)
+        Length = 4, CodePoint = Lead & 0x07, Smallest = 0x10000;
+    else
+        return 0;
     if (Text.size() - Pos < Length)
         return 0;
     for (size_t Index = 1; Index < Length; ++Index) {
@@ -145,7 +145,7 @@ const char *KindOfFile(mode_t Mode)
         return "a device";
     if (S_ISSOCK(Mode))
         return "a socket";
-    return "not a regular file";
+    return "of an unknown kind";
 }
 
 struct PortRange {

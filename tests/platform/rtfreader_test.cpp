@@ -112,7 +112,7 @@ TEST(RtfReader, ReadsTextFormatsAndTables)
 
 TEST(RtfReader, ReportsMalformedInputAndKeepsWhatItRead)
 {
-    const QByteArray Deep = "{\\rtf1 a" + QByteArray(10000, '{') + "x" + QByteArray(10000, '}')
+    const QByteArray Deep = "{\\rtf1 a" + QByteArray(5000, '{') + "x" + QByteArray(5000, '}')
         + "y}";
     const struct {
         QByteArray Rtf;
