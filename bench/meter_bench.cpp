@@ -39,11 +39,6 @@ public:
     explicit TMeterBench(qsizetype CommentBytes = 0)
         : Card("0x6CB0 0xD000 0xD400" + Comments(CommentBytes))
     {
-        // A card file that changed more than a second ago is looked at, not
-        // read, at each refresh.
-        const timespec HourAgo{time(nullptr) - 3600, 0};
-        const timespec Times[2] = {HourAgo, HourAgo};
-        utimensat(AT_FDCWD, qgetenv("TESSDRV_CARDS").constData(), Times, 0);
         for (uint32_t Channel = 0; Channel < 16; ++Channel) {
             OutPortB(0xD4F0 + Channel, static_cast<uint16_t>(Channel % 7));
             SetCode(Channel, static_cast<uint16_t>(128 + 200 * Channel));
@@ -71,7 +66,17 @@ private:
         return Text;
     }
 
+    // A card file that changed more than a second ago is looked at, not
+    // read, at each refresh: made so before the window first reads it.
+    static bool AgeCardFile()
+    {
+        const timespec HourAgo{time(nullptr) - 3600, 0};
+        const timespec Times[2] = {HourAgo, HourAgo};
+        return utimensat(AT_FDCWD, qgetenv("TESSDRV_CARDS").constData(), Times, 0) == 0;
+    }
+
     const TPrivateCard Card;
+    const bool CardFileAged = AgeCardFile();
     TMeterForm Meter;
 };
 
@@ -103,11 +108,11 @@ void MeterRefreshAllChanged(benchmark::State &State)
 }
 BENCHMARK(MeterRefreshAllChanged)->Unit(benchmark::kMicrosecond);
 
-// Nothing changed, with a card file of 64 MB (the most that is read): the
+// Nothing changed, with a card file of 60 MB (the most read is 64 MB): the
 // file is read when it changed, not at every refresh.
 void MeterRefreshLargeCardFile(benchmark::State &State)
 {
-    TMeterBench Bench(64 << 20);
+    TMeterBench Bench(60 << 20);
     for (auto _ : State)
         Bench.Refresh();
     SetCorePercent(State);
