@@ -2,8 +2,9 @@
 # Builds the RTF reader's fuzz target with clang and libFuzzer and runs it for
 # the given number of seconds (default 600) on a working copy of the seed
 # corpus. Inputs reach a kilobyte past the reader's 16 KB limit, so both
-# sides of it are tried; a seed (long.rtf) lies near it. Inputs that
-# crash it are written to build/fuzz/ as crash-*.
+# sides of it are tried: seeds lie just below it (long.rtf) and just above
+# it (toolong.rtf), and the fuzzer starts at the length of the longest seed.
+# Inputs that crash it are written to build/fuzz/ as crash-*.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-600}"
