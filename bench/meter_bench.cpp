@@ -1,7 +1,8 @@
-// One refresh of Meter's window with 16 channels shown: reading the card
-// file and the state file, the model, the table and its repaint. The window
-// refreshes ten times a second, so a refresh of T microseconds costs T / 1000
-// percent of a core; the counter CorePercent gives that figure.
+// One refresh of Meter's window with 16 channels shown: a look at the card
+// file (read only when it changed), reading the state file, the model, the
+// table and its repaint. The window refreshes ten times a second, so a
+// refresh of T microseconds costs T / 1000 percent of a core; the counter
+// CorePercent gives that figure.
 
 #include "driver/tessdrv.h"
 #include "meter/meterform.h"
@@ -12,6 +13,10 @@
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,7 +35,9 @@ void SetCorePercent(benchmark::State &State)
 // it, shown, with its own timer stopped: the benchmark refreshes it.
 class TMeterBench {
 public:
-    TMeterBench()
+    // CommentBytes of comment lines follow the card in the card file.
+    explicit TMeterBench(qsizetype CommentBytes = 0)
+        : Card("0x6CB0 0xD000 0xD400" + Comments(CommentBytes))
     {
         for (uint32_t Channel = 0; Channel < 16; ++Channel) {
             OutPortB(0xD4F0 + Channel, static_cast<uint16_t>(Channel % 7));
@@ -49,7 +56,27 @@ public:
     }
 
 private:
-    const TPrivateCard Card{"0x6CB0 0xD000 0xD400"};
+    static QByteArray Comments(qsizetype Bytes)
+    {
+        const QByteArray Line = "\n# a comment line of the card file, as long as many are";
+        QByteArray Text;
+        Text.reserve(Bytes + Line.size());
+        while (Text.size() < Bytes)
+            Text += Line;
+        return Text;
+    }
+
+    // A card file that changed more than a second ago is looked at, not
+    // read, at each refresh: made so before the window first reads it.
+    static bool AgeCardFile()
+    {
+        const timespec HourAgo{time(nullptr) - 3600, 0};
+        const timespec Times[2] = {HourAgo, HourAgo};
+        return utimensat(AT_FDCWD, qgetenv("TESSDRV_CARDS").constData(), Times, 0) == 0;
+    }
+
+    const TPrivateCard Card;
+    const bool CardFileAged = AgeCardFile();
     TMeterForm Meter;
 };
 
@@ -80,5 +107,16 @@ void MeterRefreshAllChanged(benchmark::State &State)
     SetCorePercent(State);
 }
 BENCHMARK(MeterRefreshAllChanged)->Unit(benchmark::kMicrosecond);
+
+// Nothing changed, with a card file of 60 MB (the most read is 64 MB): the
+// file is read when it changed, not at every refresh.
+void MeterRefreshLargeCardFile(benchmark::State &State)
+{
+    TMeterBench Bench(60 << 20);
+    for (auto _ : State)
+        Bench.Refresh();
+    SetCorePercent(State);
+}
+BENCHMARK(MeterRefreshLargeCardFile)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -2,7 +2,16 @@
 # driver with its development link in the library folder, a desktop entry
 # and hicolor icons for each program; and a Debian package made by CPack.
 
-install(TARGETS Settings Calib Meter Wrenfield Larkfield RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+set(TESS_PROGRAMS Settings Calib Meter Wrenfield Larkfield)
+install(TARGETS ${TESS_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A program finds the driver beside itself in the build tree and in the
+# library folder beside bin/ when installed. Both entries are linked in:
+# a run path that CMake rewrites at install time is padded with empty
+# entries, which the loader reads as the current directory. The driver
+# itself needs no run path.
+set_target_properties(${TESS_PROGRAMS} PROPERTIES
+  BUILD_WITH_INSTALL_RPATH ON
+  INSTALL_RPATH "$ORIGIN;$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
 install(TARGETS tessdrv LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
 # Desktop entries name the installed programs by their full path, so they

@@ -63,6 +63,9 @@ void TMeterForm::SetupUi()
     MessageLabel = new QLabel(this);
     MessageLabel->setObjectName("MessageLabel");
     MessageLabel->setWordWrap(true);
+    // Messages quote names and words from files: shown as they are, never
+    // as markup.
+    MessageLabel->setTextFormat(Qt::PlainText);
     MessageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     MessageLabel->setStyleSheet("QLabel { color: #A00000; }");
     MessageLabel->hide();
@@ -86,7 +89,7 @@ void TMeterForm::SetupUi()
 void TMeterForm::Refresh()
 {
     QString Problem;
-    std::vector<CardInfo> Cards = TBenchReader::Cards(Problem);
+    std::vector<CardInfo> Cards = FCardSource.Cards(Problem);
     // Calib lists only the models it knows; so does the meter.
     std::erase_if(
         Cards, [](const CardInfo &Card) { return simdriver::ModelSuffix(Card.DeviceID).empty(); });

@@ -4,6 +4,8 @@
 // times a second. It only reads; the readings are the simulated driver's
 // model of the outputs, and the window says so.
 
+#include "cardsource.h"
+
 #include "simdriver/cardlist.h"
 
 #include <QWidget>
@@ -31,8 +33,8 @@ public:
     QLabel *MessageLabel = nullptr;
     QTimer *RefreshTimer = nullptr;
 
-    // Reads the card file and the chosen card's state file again and shows
-    // what they hold.
+    // Reads the card file (when it changed) and the chosen card's state
+    // file again and shows what they hold.
     void Refresh();
 
     enum Column { colChannel, colRange, colCode, colOutput, ColumnCount };
@@ -46,5 +48,6 @@ private:
     void ShowReading(const TCardReading &Reading);
     void SetCell(int Row, Column Col, const QString &Text);
 
+    TCardSource FCardSource;
     std::vector<simdriver::CardInfo> FCards;
 };

@@ -90,6 +90,14 @@ constexpr const char *SkippedDestinations[] = {
 
 bool TRtfReader::Load(const QByteArray &Rtf, QTextDocument *Document, QString *Problem)
 {
+    if (Rtf.size() > MaxInputSize) {
+        Document->clear();
+        if (Problem)
+            *Problem = QStringLiteral("RTF of %1 bytes is longer than the %2 bytes read; not shown")
+                           .arg(Rtf.size())
+                           .arg(MaxInputSize);
+        return false;
+    }
     TRtfReader Reader(Rtf, Document);
     Reader.Run();
     if (Problem)

@@ -13,6 +13,8 @@
 // bounds: groups nested deeper than MaxDepth are skipped whole, numbers are
 // clamped, \bin data is skipped within the input. On malformed input the
 // document holds what could be read and the first problem is reported.
+// Input longer than MaxInputSize is not read at all: Qt lays out a paragraph
+// in time that grows with the square of its length and format changes.
 
 #include <QByteArray>
 #include <QColor>
@@ -29,11 +31,17 @@ namespace platform {
 class TRtfReader {
 public:
     static constexpr int MaxDepth = 256;
+    // Longest input read: several times our longest help text (a few
+    // kilobytes), and short enough that the hardest input of this size
+    // (one paragraph of changing font sizes) is read and laid out in about
+    // a tenth of a second in a release build.
+    static constexpr qsizetype MaxInputSize = 16 * 1024;
 
     // Replaces Document's content with the text and character formats of
     // Rtf (bytes as stored). Returns true when the whole input was read;
     // false with Problem set (the first problem, with its byte offset) when
-    // it was malformed, the document then holding what could be read.
+    // it was malformed, the document then holding what could be read, or
+    // when it is longer than MaxInputSize, the document then left empty.
     static bool Load(const QByteArray &Rtf, QTextDocument *Document, QString *Problem = nullptr);
 
 private:

@@ -203,7 +203,7 @@ void TSetupSupporter::CreateHelpForm(QWidget *Main)
     Form->HelpRich->setPalette(Palette);
     QString Problem;
     if (!platform::TRtfReader::Load(HelpText(), Form->HelpRich->document(), &Problem))
-        qWarning("The help text is not well-formed RTF: %s", qPrintable(Problem));
+        qWarning("The help text could not be read in full: %s", qPrintable(Problem));
     // The text is read from its beginning.
     Form->HelpRich->moveCursor(QTextCursor::Start);
 

@@ -89,6 +89,65 @@ bool ForEachLine(int Fd, size_t MaxLength, size_t MaxBytes, bool &Cut,
     return true;
 }
 
+// Length of the well-formed UTF-8 sequence at Text[Pos] with its code point
+// in CodePoint; 0 when the bytes there are not UTF-8 (a stray continuation
+// byte, a cut sequence, an overlong form, a surrogate, beyond U+10FFFF).
+size_t Utf8Sequence(const std::string &Text, size_t Pos, char32_t &CodePoint)
+{
+    const auto Lead = static_cast<unsigned char>(Text[Pos]);
+    size_t Length = 0;
+    char32_t Smallest = 0;
+    if (Lead < 0x80) {
+        CodePoint = Lead;
+        return 1;
+    }
+    if ((Lead & 0xE0) == 0xC0)
+        Length = 2, CodePoint = Lead & 0x1F, Smallest = 0x80;
+    else if ((Lead & 0xF0) == 0xE0)
+        Length = 3, CodePoint = Lead & 0x0F, Smallest = 0x800;
+    else if ((Lead & 0xF8) == 0xF0)
+        Length = 4, CodePoint = Lead & 0x07, Smallest = 0x10000;
+    else
+        return 0;
+    if (Text.size() - Pos < Length)
+        return 0;
+    for (size_t Index = 1; Index < Length; ++Index) {
+        const auto Byte = static_cast<unsigned char>(Text[Pos + Index]);
+        if ((Byte & 0xC0) != 0x80)
+            return 0;
+        CodePoint = (CodePoint << 6) | (Byte & 0x3F);
+    }
+    if (CodePoint < Smallest || CodePoint > 0x10FFFF
+        || (CodePoint >= 0xD800 && CodePoint <= 0xDFFF))
+        return 0;
+    return Length;
+}
+
+bool IsControl(char32_t CodePoint)
+{
+    return CodePoint < 0x20 || (CodePoint >= 0x7F && CodePoint <= 0x9F);
+}
+
+void AppendEscaped(std::string &Out, unsigned char Byte)
+{
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    Out += "\\x";
+    Out += Digits[Byte >> 4];
+    Out += Digits[Byte & 0x0F];
+}
+
+// What a path that is there but is no regular file is, for the message.
+const char *KindOfFile(mode_t Mode)
+{
+    if (S_ISFIFO(Mode))
+        return "a FIFO";
+    if (S_ISCHR(Mode) || S_ISBLK(Mode))
+        return "a device";
+    if (S_ISSOCK(Mode))
+        return "a socket";
+    return "of an unknown kind";
+}
+
 struct PortRange {
     uint32_t First;
     uint64_t End; // one past the last port
@@ -116,8 +175,34 @@ bool BlocksOverlap(const CardInfo &A, const CardInfo &B)
 
 } // namespace
 
+std::string Printable(const std::string &Text)
+{
+    std::string Out;
+    Out.reserve(Text.size());
+    for (size_t Pos = 0; Pos < Text.size();) {
+        char32_t CodePoint = 0;
+        const size_t Length = Utf8Sequence(Text, Pos, CodePoint);
+        if (Length == 0 || IsControl(CodePoint)) {
+            for (size_t Index = 0; Index < std::max<size_t>(Length, 1); ++Index)
+                AppendEscaped(Out, static_cast<unsigned char>(Text[Pos + Index]));
+            Pos += std::max<size_t>(Length, 1);
+        } else {
+            Out.append(Text, Pos, Length);
+            Pos += Length;
+        }
+    }
+    return Out;
+}
+
 bool CardList::ParseLine(const std::string &Line, CardInfo &Card, bool &Empty, std::string &Reason)
 {
+    // A NUL would end a word early for the number parser: 0x6C98<NUL>zz
+    // would read as 0x6C98. A text file holds none.
+    if (Line.find('\0') != std::string::npos) {
+        Empty = false;
+        Reason = "it holds a NUL byte";
+        return false;
+    }
     const std::string Content = Line.substr(0, Line.find('#'));
     std::istringstream Words(Content);
     std::vector<std::string> Tokens;
@@ -134,7 +219,8 @@ bool CardList::ParseLine(const std::string &Line, CardInfo &Card, bool &Empty, s
     }
     if (Tokens.size() == 4) {
         if (Tokens[3] != "ideal") {
-            Reason = "unknown option \"" + Tokens[3] + "\" after the addresses, expected \"ideal\"";
+            Reason = "unknown option \"" + Printable(Tokens[3])
+                + "\" after the addresses, expected \"ideal\"";
             return false;
         }
         Parsed.Ideal = true;
@@ -157,21 +243,44 @@ bool CardList::ParseLine(const std::string &Line, CardInfo &Card, bool &Empty, s
     return true;
 }
 
-std::vector<CardInfo> CardList::ReadFile(const std::string &Path, std::string &Errors)
+std::vector<CardInfo> CardList::ReadFile(const std::string &RawPath, std::string &Errors)
 {
     std::vector<CardInfo> Cards;
     std::vector<int> CardLines;
-    const int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat Info {};
-    if (Fd < 0 || fstat(Fd, &Info) != 0) {
-        Errors += "tessdrv: cannot read card file " + Path + ": " + std::strerror(errno)
+    const std::string Path = Printable(RawPath);
+    const auto CannotRead = [&](int Error) {
+        Errors += "tessdrv: cannot read card file " + Path + ": " + std::strerror(Error)
             + "; no cards\n";
+    };
+    const auto NotRegular = [&](mode_t Mode) {
+        if (S_ISDIR(Mode))
+            Errors += "tessdrv: card file " + Path + " is a directory; no cards\n";
+        else
+            Errors += "tessdrv: card file " + Path + " is " + KindOfFile(Mode)
+                + ", not a regular file; no cards\n";
+    };
+    // A FIFO would block the open and every read until a writer comes, and
+    // opening a device can act on it: such a file is looked at, never
+    // opened. The open does not block either, in case the file was replaced
+    // in between; what was opened is checked again.
+    struct stat Info {};
+    if (stat(RawPath.c_str(), &Info) != 0) {
+        CannotRead(errno);
+        return Cards;
+    }
+    if (!S_ISREG(Info.st_mode)) {
+        NotRegular(Info.st_mode);
+        return Cards;
+    }
+    const int Fd = open(RawPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (Fd < 0 || fstat(Fd, &Info) != 0) {
+        CannotRead(errno);
         if (Fd >= 0)
             close(Fd);
         return Cards;
     }
-    if (S_ISDIR(Info.st_mode)) {
-        Errors += "tessdrv: card file " + Path + " is a directory; no cards\n";
+    if (!S_ISREG(Info.st_mode)) {
+        NotRegular(Info.st_mode);
         close(Fd);
         return Cards;
     }
@@ -185,8 +294,14 @@ std::vector<CardInfo> CardList::ReadFile(const std::string &Path, std::string &E
     };
     bool Cut = false;
     const bool Read = ForEachLine(
-        Fd, MaxLineLength, MaxFileSize, Cut, [&](const std::string &Line, bool TooLong) {
+        Fd, MaxLineLength, MaxFileSize, Cut, [&](const std::string &Text, bool TooLong) {
             ++LineNumber;
+            // A byte-order mark, as some editors write at the start of a
+            // UTF-8 file, is no part of the first card.
+            static const std::string ByteOrderMark = "\xEF\xBB\xBF";
+            const std::string Line = LineNumber == 1 && Text.starts_with(ByteOrderMark)
+                ? Text.substr(ByteOrderMark.size())
+                : Text;
             if (TooLong) {
                 Skip("line longer than " + std::to_string(MaxLineLength) + " characters");
                 return;
@@ -214,8 +329,7 @@ std::vector<CardInfo> CardList::ReadFile(const std::string &Path, std::string &E
     const int ReadError = errno;
     close(Fd);
     if (!Read) {
-        Errors += "tessdrv: cannot read card file " + Path + ": " + std::strerror(ReadError)
-            + "; no cards\n";
+        CannotRead(ReadError);
         return {};
     }
     if (Skipped > MaxReportedLines)

@@ -26,10 +26,13 @@ public:
 
     // Parses a card file: one card a line, "DEVICEID BASE BAR3BASE" as
     // hexadecimal numbers (with or without 0x), optionally followed by the
-    // word "ideal"; '#' starts a comment. A line
-    // that cannot be read, that repeats a card or whose ports overlap those
-    // of a card before it is reported on Errors with file and line and
-    // skipped; a file that cannot be read is reported and yields no cards.
+    // word "ideal"; '#' starts a comment; a UTF-8 byte-order mark before the
+    // first line is skipped. A line that cannot be read (a NUL byte
+    // included), that repeats a card or whose ports overlap those of a card
+    // before it is reported on Errors with file and line and skipped; a file
+    // that cannot be read or is not a regular file (a FIFO, a device) is
+    // reported and yields no cards. What Errors quotes from the file or its
+    // name is passed through Printable.
     static std::vector<CardInfo> ReadFile(const std::string &Path, std::string &Errors);
 
     // Highest I/O port a card's block may start at.
@@ -47,6 +50,12 @@ public:
     static bool ParseLine(const std::string &Line, CardInfo &Card, bool &Empty,
                           std::string &Reason);
 };
+
+// Text as it may go to a terminal or a window: control characters (C0, DEL
+// and C1), and bytes that are not UTF-8, as \xHH; the rest unchanged. A
+// name or word from a file can then neither move the cursor nor start an
+// escape sequence.
+std::string Printable(const std::string &Text);
 
 // Channel count of a known model, 16 for an unknown device ID.
 int ChannelCount(uint32_t DeviceID);

@@ -112,7 +112,7 @@ TEST(RtfReader, ReadsTextFormatsAndTables)
 
 TEST(RtfReader, ReportsMalformedInputAndKeepsWhatItRead)
 {
-    const QByteArray Deep = "{\\rtf1 a" + QByteArray(10000, '{') + "x" + QByteArray(10000, '}')
+    const QByteArray Deep = "{\\rtf1 a" + QByteArray(5000, '{') + "x" + QByteArray(5000, '}')
         + "y}";
     const struct {
         QByteArray Rtf;
@@ -191,4 +191,32 @@ TEST(RtfReader, SurvivesArbitraryBytes)
         const bool Complete = TRtfReader::Load(Input, &Document, &Problem);
         EXPECT_EQ(Complete, Problem.isEmpty()) << Round;
     }
+}
+
+TEST(RtfReader, InputUpToTheCapIsReadAndLongerInputIsRefusedWhole)
+{
+    // A well-formed document of exactly the given size, ending in "end".
+    const auto OfSize = [](qsizetype Size) {
+        const QByteArray Head = "{\\rtf1 ", Tail = "end}";
+        const qsizetype Wanted = Size - Head.size() - Tail.size();
+        QByteArray Body;
+        for (int Run = 0;; ++Run) {
+            const QByteArray Unit = Run % 2 ? "{\\b x}" : "word ";
+            if (Body.size() + Unit.size() > Wanted)
+                break;
+            Body += Unit;
+        }
+        return Head + Body + QByteArray(Wanted - Body.size(), ' ') + Tail;
+    };
+    const QByteArray AtCap = OfSize(TRtfReader::MaxInputSize);
+    ASSERT_EQ(AtCap.size(), TRtfReader::MaxInputSize);
+    const TLoaded Read = Load(AtCap);
+    EXPECT_TRUE(Read.Complete) << Read.Problem.toStdString();
+    EXPECT_TRUE(Read.Shown.endsWith("end"));
+
+    const TLoaded Refused = Load(OfSize(TRtfReader::MaxInputSize + 1));
+    EXPECT_FALSE(Refused.Complete);
+    EXPECT_EQ(Refused.Shown, "") << "nothing of the input, nothing left over";
+    EXPECT_EQ(Refused.Problem.toStdString(),
+              "RTF of 16385 bytes is longer than the 16384 bytes read; not shown");
 }

@@ -138,17 +138,6 @@ TEST(SimDriverCards, CardFileThatIsADirectoryOrHugeIsReportedBriefly)
     EXPECT_EQ(Errors.back(), "tessdrv: " + Huge + ": 6 further lines skipped");
 }
 
-TEST(SimDriverCards, ACardFileThatNeverEndsIsReadUpToItsLimit)
-{
-    SimDriverEnv Env({});
-    ScopedEnv Cards("TESSDRV_CARDS", QByteArray("/dev/zero"));
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(GetNumCards(), 0);
-    const std::string Errors = testing::internal::GetCapturedStderr();
-    EXPECT_NE(Errors.find("/dev/zero: longer than 64 MB; the rest is ignored"), std::string::npos)
-        << Errors;
-}
-
 TEST(SimDriverCards, QueriesForInvalidIndexesTouchNothing)
 {
     SimDriverEnv Env(TwoCards);
