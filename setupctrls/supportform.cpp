@@ -2,6 +2,7 @@
 
 #include "platform/fonts.h"
 
+#include <QChildEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -21,9 +22,8 @@ TSupportForm::TSupportForm(QWidget *Owner)
     resize(320, 240);
 }
 
-// As a dialog does: keys that no control took press a button. A push button
-// outside a dialog leaves Enter to its window, which presses the focused
-// button rather than the default one.
+// As a dialog does: keys that no control took press the default or the
+// cancel button.
 void TSupportForm::keyPressEvent(QKeyEvent *Event)
 {
     if (Event->modifiers() & ~Qt::KeypadModifier) {
@@ -33,7 +33,7 @@ void TSupportForm::keyPressEvent(QKeyEvent *Event)
     switch (Event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (PressButton(qobject_cast<QPushButton *>(focusWidget())) || PressButton(FDefaultButton))
+        if (PressButton(FDefaultButton))
             return;
         break;
     case Qt::Key_Escape:
@@ -44,6 +44,17 @@ void TSupportForm::keyPressEvent(QKeyEvent *Event)
         break;
     }
     QWidget::keyPressEvent(Event);
+}
+
+// A push button outside a dialog leaves Enter to its window; as in a dialog,
+// the focused button takes it.
+void TSupportForm::childEvent(QChildEvent *Event)
+{
+    if (Event->polished()) {
+        if (auto *Button = qobject_cast<QPushButton *>(Event->child()))
+            Button->setAutoDefault(true);
+    }
+    QWidget::childEvent(Event);
 }
 
 bool TSupportForm::PressButton(QPushButton *Button)

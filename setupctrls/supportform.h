@@ -5,8 +5,8 @@
 // window (transient for it), so it stacks above the main window and is
 // minimized and restored with it, but never floats over other programs.
 // Closing it only hides it. It can fit itself once to its controls, keeps
-// anchored controls in place as it is resized, and presses a button on
-// Enter and Escape as a dialog does.
+// anchored controls in place as it is resized, and handles Enter and Escape
+// as a dialog does.
 //
 // Sizes here are client sizes: Qt adds the frame only on screen.
 
@@ -34,7 +34,7 @@ public:
     TPosition Position() const { return FPosition; }
     void SetPosition(TPosition Value) { FPosition = Value; }
 
-    // Enter presses the focused push button, else the default button;
+    // Enter presses the focused push button, or else the default button;
     // Escape presses the cancel button.
     void SetDefaultButton(QPushButton *Button) { FDefaultButton = Button; }
     void SetCancelButton(QPushButton *Button) { FCancelButton = Button; }
@@ -65,6 +65,7 @@ public:
     void AlignTop(QWidget *Child);
 
 protected:
+    void childEvent(QChildEvent *Event) override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void keyPressEvent(QKeyEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
