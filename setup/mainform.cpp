@@ -18,7 +18,9 @@
 #include "platform/fonts.h"
 #include "platform/jpegimage.h"
 #include "platform/messagebox.h"
+#include "platform/restoredbounds.h"
 #include "platform/sysutils.h"
+#include "platform/windowtools.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -96,9 +98,9 @@ void TMainForm::SetupUi(const TMainFormVariant &Variant)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Setup"));
-    // The restored window's place; the window itself starts maximized.
-    move(354, 188);
-    resize(889, 645);
+    // The restored window's bounds, frame included; the window itself
+    // starts maximized.
+    new platform::TRestoredBounds(this, QRect(354, 188, 889, 645));
     setWindowState(Qt::WindowMaximized);
 
     // The form's font for every child that keeps its parent's font, the menu
@@ -272,17 +274,9 @@ void TMainForm::FormCreate(QObject *)
         SetSup);
 }
 
-void TMainForm::Howtousethisprogram1Click(QObject *)
-{
-    if (QWidget *Help = SetSup->HelpForm())
-        Help->setVisible(true);
-}
+void TMainForm::Howtousethisprogram1Click(QObject *) { platform::BringToFront(SetSup->HelpForm()); }
 
-void TMainForm::TechnicalSupport1Click(QObject *)
-{
-    if (QWidget *Tech = SetSup->TechForm())
-        Tech->setVisible(true);
-}
+void TMainForm::TechnicalSupport1Click(QObject *) { platform::BringToFront(SetSup->TechForm()); }
 
 void TMainForm::Closehelpdialog1Click(QObject *)
 {
@@ -290,11 +284,7 @@ void TMainForm::Closehelpdialog1Click(QObject *)
         Help->setVisible(false);
 }
 
-void TMainForm::DisplayClick(QObject *)
-{
-    if (QWidget *Cards = SetSup->PCIForm())
-        Cards->setVisible(true);
-}
+void TMainForm::DisplayClick(QObject *) { platform::BringToFront(SetSup->PCIForm()); }
 
 QString TMainForm::SetSupGetCardString(QObject *, int CardIndex)
 {

@@ -65,8 +65,9 @@ public:
 
     // OnCreate: the supporter builds its windows at the first idle moment.
     void FormCreate(QObject *Sender);
-    // The Help menu and two handlers no menu item is wired to: show or hide
-    // the supporter's windows, once they exist.
+    // The Help menu and two handlers no menu item is wired to: bring the
+    // supporter's windows to the front (restored if minimized) or hide them,
+    // once they exist.
     void Howtousethisprogram1Click(QObject *Sender);
     void TechnicalSupport1Click(QObject *Sender);
     void Closehelpdialog1Click(QObject *Sender);

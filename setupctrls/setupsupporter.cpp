@@ -15,6 +15,7 @@
 #include "platform/rtfreader.h"
 #include "platform/sysutils.h"
 #include "platform/timerwindow.h"
+#include "platform/windowtools.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -81,13 +82,15 @@ QPlainTextEdit *MakeMemo(QWidget *Parent, const char *Name)
     return Memo;
 }
 
-QPushButton *MakeCloseButton(TSupportForm *Form, int Left)
+// The Close button of a window whose only other control is Memo.
+QPushButton *MakeCloseButton(TSupportForm *Form, QWidget *Memo, int Left)
 {
     auto *Button = new QPushButton(QStringLiteral("Close"), Form);
     Button->setObjectName(QStringLiteral("CloseButton"));
     Button->setGeometry(Left, 105, 73, 25);
     Form->SetCancelButton(Button);
     // First in the tab order: it has the focus when the window opens.
+    QWidget::setTabOrder(Button, Memo);
     Button->setFocus();
     return Button;
 }
@@ -240,11 +243,11 @@ void TSetupSupporter::CreateTechForm(QWidget *Main)
     FTechForm = Form;
     Form->setObjectName(QStringLiteral("TechForm"));
     Form->setWindowTitle(QStringLiteral("Technical Support"));
-    Form->SetPosition(TSupportForm::poDefaultPosOnly);
+    Form->SetPosition(TSupportForm::poMainFormCenter);
 
     Form->TechMemo = MakeMemo(Form, "TechMemo");
     SetLinesText(Form->TechMemo, SplitLines(SupportText()));
-    Form->CloseButton = MakeCloseButton(Form, 165);
+    Form->CloseButton = MakeCloseButton(Form, Form->TechMemo, 165);
     connect(Form->CloseButton, &QPushButton::clicked, this,
             [this, Form] { CloseButtonClick(Form->CloseButton); });
 
@@ -281,7 +284,7 @@ void TSetupSupporter::CreatePCIForm(QWidget *Main, const QString &Family)
     FPCIForm = Form;
     Form->setObjectName(QStringLiteral("PCIForm"));
     Form->setWindowTitle(Family + QStringLiteral(" Cards installed"));
-    Form->SetPosition(TSupportForm::poDefaultPosOnly);
+    Form->SetPosition(TSupportForm::poMainFormCenter);
     // Shown at once; its controls follow.
     Form->show();
 
@@ -289,14 +292,18 @@ void TSetupSupporter::CreatePCIForm(QWidget *Main, const QString &Family)
     Form->PCIMemo->setFont(OldFontPt(QStringLiteral("Tahoma"), 10, true));
     Form->PCIMemo->show();
     // Centred on the new window's width; not centred again after fitting.
-    Form->CloseButton = MakeCloseButton(Form, (Form->width() - 73) / 2);
+    Form->CloseButton = MakeCloseButton(Form, Form->PCIMemo, (Form->width() - 73) / 2);
     Form->CloseButton->show();
+    // A hidden control cannot take the focus: given again now it is shown.
+    Form->CloseButton->setFocus();
     connect(Form->CloseButton, &QPushButton::clicked, this,
             [this, Form] { CloseButtonClick(Form->CloseButton); });
 
     Form->FitToControls();
     Form->Anchor(Form->PCIMemo, akLeft | akTop | akRight | akBottom);
     Form->Anchor(Form->CloseButton, akBottom);
+    // It was centred at its first size, before the fitting.
+    Form->CenterOnOwner();
 }
 
 // Asks the driver for the card count and the host for each card's
@@ -410,14 +417,7 @@ QString TSetupSupporter::SupportText() const
         + FCompanyName + QStringLiteral(" product manual and Softlane CD at hand.");
 }
 
-void TSetupSupporter::DisplayPCIClick(QObject *)
-{
-    if (!FPCIForm)
-        return;
-    FPCIForm->show();
-    FPCIForm->raise();
-    FPCIForm->activateWindow();
-}
+void TSetupSupporter::DisplayPCIClick(QObject *) { platform::BringToFront(FPCIForm); }
 
 void TSetupSupporter::CloseButtonClick(QObject *Sender)
 {
@@ -457,11 +457,7 @@ void TSetupSupporter::TimerTick()
         CalibrationPass();
         return;
     }
-    if (FHelpForm) {
-        FHelpForm->show();
-        FHelpForm->raise();
-        FHelpForm->activateWindow();
-    }
+    platform::BringToFront(FHelpForm);
     FShowHelpPending = false;
     UpdateTimer();
 }

@@ -118,7 +118,8 @@ public:
     // Builds the heading and the windows on the application's main window;
     // does nothing without a main window or once they are built.
     void CreateSupportWindows();
-    // The inserted File-menu item: shows the cards window.
+    // The inserted File-menu item: brings the cards window to the front,
+    // restored if it was minimized.
     void DisplayPCIClick(QObject *Sender);
     // The Close buttons: hide the window that holds the button.
     void CloseButtonClick(QObject *Sender);

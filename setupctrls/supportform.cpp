@@ -2,11 +2,19 @@
 
 #include "platform/fonts.h"
 
+#include <QChildEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScreen>
+#include <QWindow>
 
-TSupportForm::TSupportForm(QWidget *Owner) : QWidget(Owner, Qt::Window | Qt::WindowStaysOnTopHint)
+// A dialog keeps the buttons of an ordinary window: the user may still
+// minimize it or make it larger.
+TSupportForm::TSupportForm(QWidget *Owner)
+    : QWidget(Owner,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
 {
     // The main window alone decides when the program ends.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -36,6 +44,17 @@ void TSupportForm::keyPressEvent(QKeyEvent *Event)
         break;
     }
     QWidget::keyPressEvent(Event);
+}
+
+// A push button outside a dialog leaves Enter to its window; as in a dialog,
+// the focused button takes it.
+void TSupportForm::childEvent(QChildEvent *Event)
+{
+    if (Event->polished()) {
+        if (auto *Button = qobject_cast<QPushButton *>(Event->child()))
+            Button->setAutoDefault(true);
+    }
+    QWidget::childEvent(Event);
 }
 
 bool TSupportForm::PressButton(QPushButton *Button)
@@ -119,14 +138,57 @@ void TSupportForm::Realign()
     }
 }
 
+void TSupportForm::CenterOnOwner() { PlaceCentred(size()); }
+
+void TSupportForm::PlaceCentred(const QSize &ClientSize)
+{
+    if (!parentWidget())
+        return;
+    // At start the owner may be maximized before the window system has told
+    // it its new size.
+    const QWidget *Main = parentWidget()->window();
+    const QRect Owner = Main->isMaximized() && Main->screen() ? Main->screen()->availableGeometry()
+                                                              : Main->frameGeometry();
+    const QMargins Frame = ExpectedFrameMargins();
+    const QSize Outer = ClientSize.grownBy(Frame);
+    const QPoint FrameTopLeft = Owner.center() - QPoint(Outer.width() / 2, Outer.height() / 2);
+    // Placed by the client area: Qt places a window by its frame only once
+    // it knows the frame.
+    FCentred = QRect(FrameTopLeft + QPoint(Frame.left(), Frame.top()), ClientSize);
+    setGeometry(FCentred);
+}
+
+QMargins TSupportForm::ExpectedFrameMargins() const
+{
+    if (const QWindow *Own = windowHandle(); Own && !Own->frameMargins().isNull())
+        return Own->frameMargins();
+    const QWindow *Owner = parentWidget() ? parentWidget()->window()->windowHandle() : nullptr;
+    return Owner ? Owner->frameMargins() : QMargins();
+}
+
 void TSupportForm::showEvent(QShowEvent *Event)
 {
     // Placed once, at the first showing; shown again, the window keeps the
     // place it had.
-    if (!FPositioned && FPosition == poMainFormCenter && parentWidget()) {
-        const QRect Owner = parentWidget()->window()->frameGeometry();
-        move(Owner.center() - QPoint(width() / 2, height() / 2));
+    if (!FPositioned && FPosition == poMainFormCenter) {
+        CenterOnOwner();
+        if (QWindow *Handle = windowHandle())
+            Handle->installEventFilter(this);
     }
     FPositioned = true;
     QWidget::showEvent(Event);
+}
+
+// The first exposure after the first showing: the window is on screen and
+// its own frame is known. Until the window system has answered every change
+// the window's geometry may still read an earlier request (the cards window
+// is fitted after it is shown), so it is centred at the size it was given.
+bool TSupportForm::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == windowHandle() && Event->type() == QEvent::Expose
+        && windowHandle()->isExposed()) {
+        Watched->removeEventFilter(this);
+        PlaceCentred(FCentred.size());
+    }
+    return QWidget::eventFilter(Watched, Event);
 }

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QTest>
 
 namespace {
 
@@ -61,6 +62,7 @@ QStringList Items(const QComboBox *Box)
     return Result;
 }
 
+// Restored, the window's outer bounds, frame included, are the stored ones.
 TEST_P(MainForm, StartsMaximizedWithItsRestoredBounds)
 {
     TMainForm Form(GetParam().Form());
@@ -68,8 +70,22 @@ TEST_P(MainForm, StartsMaximizedWithItsRestoredBounds)
     EXPECT_EQ(Form.objectName(), "MainForm");
     EXPECT_EQ(Form.windowTitle(), "Setup");
     EXPECT_TRUE(Form.isMaximized());
-    EXPECT_EQ(Form.normalGeometry(), QRect(354, 188, 889, 645));
     EXPECT_EQ(FromQColor(Form.centralWidget()->palette().color(QPalette::Window)), clWhite);
+
+    Form.showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form.frameGeometry() == QRect(354, 188, 889, 645); }))
+        << "frame " << Form.frameGeometry().width() << " x " << Form.frameGeometry().height()
+        << " at " << Form.frameGeometry().x() << ", " << Form.frameGeometry().y();
+    EXPECT_NE(Form.size(), Form.frameGeometry().size()) << "the test platform reports frames";
+
+    // Resized by the user, it keeps the size when maximized and restored again.
+    Form.resize(700, 500);
+    Settle();
+    Form.showMaximized();
+    Settle();
+    Form.showNormal();
+    Settle();
+    EXPECT_EQ(Form.size(), QSize(700, 500));
 }
 
 // The picture is drawn one to one, centred on the window's outer size, and

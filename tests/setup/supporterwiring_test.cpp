@@ -23,10 +23,12 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -233,6 +235,41 @@ TEST_F(StartUp, MenusShowTheWindowsAgain)
     Sup->PCIForm()->hide();
     Form->DisplayClick(Form.get());
     EXPECT_TRUE(Sup->PCIForm()->isVisible());
+}
+
+// A minimized window comes back from the program's own commands: shown,
+// restored, raised and active.
+TEST_F(StartUp, MenuCommandsBringBackMinimizedWindows)
+{
+    Start(WrenfieldForm());
+    TSetupSupporter *Sup = Form->SetSup;
+    const struct {
+        const char *Command;
+        TSupportForm *Window;
+        std::function<void()> Choose;
+    } Cases[] = {
+        {"Help > How to use this program", Sup->HelpForm(),
+         [&] { Form->Howtousethisprogram1->trigger(); }},
+        {"Help > Technical Support", Sup->TechForm(), [&] { Form->TechnicalSupport1->trigger(); }},
+        {"File > Display ... Cards Installed", Sup->PCIForm(),
+         [&] { Form->File1->actions().value(0)->trigger(); }},
+        {"DisplayClick", Sup->PCIForm(), [&] { Form->DisplayClick(Form.get()); }},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Command);
+        C.Window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(C.Window));
+        C.Window->showMinimized();
+        Settle();
+        ASSERT_TRUE(C.Window->isMinimized());
+        Form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+
+        C.Choose();
+        EXPECT_TRUE(C.Window->isVisible());
+        EXPECT_FALSE(C.Window->isMinimized());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(C.Window));
+    }
 }
 
 TEST_F(StartUp, MenuCommandsBeforeTheWindowsExistDoNothing)

@@ -17,6 +17,7 @@
 #include "platform/messagebox.h"
 #include "platform/timerwindow.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -27,11 +28,14 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QThread>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <initializer_list>
 #include <memory>
+#include <string>
 
 using platform::Application;
 
@@ -336,7 +340,6 @@ TEST_F(Supporter, BuildsHeadingHelpSupportAndCardsWindowsOnTheMainWindow)
     EXPECT_EQ(Help->objectName(), "HelpForm");
     EXPECT_EQ(Help->parent(), Host.get());
     EXPECT_EQ(Help->windowTitle(), "Instructions for Settings utility");
-    EXPECT_TRUE(Help->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(Help->Position(), TSupportForm::poMainFormCenter);
     EXPECT_FALSE(Help->isVisible()) << "the timer shows it, later";
     EXPECT_EQ(Help->HelpLabel->text(), "How to use this program");
@@ -359,7 +362,6 @@ TEST_F(Supporter, BuildsHeadingHelpSupportAndCardsWindowsOnTheMainWindow)
     ASSERT_NE(Tech, nullptr);
     EXPECT_EQ(Tech->objectName(), "TechForm");
     EXPECT_EQ(Tech->windowTitle(), "Technical Support");
-    EXPECT_TRUE(Tech->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(Tech->isVisible());
     const QStringList TechLines = MemoLines(Tech->TechMemo);
     ASSERT_EQ(TechLines.size(), 3);
@@ -400,6 +402,27 @@ TEST_F(Supporter, BuildsHeadingHelpSupportAndCardsWindowsOnTheMainWindow)
     EXPECT_EQ(Display->text(), "Display PCI-VRX-2/4/6 Cards Installed");
     EXPECT_EQ(Display->parent(), File);
     EXPECT_EQ(File->actions().value(1)->text(), "&Exit");
+}
+
+// Dialogs of the main window: transient for it, so that the window manager
+// minimizes, restores and stacks them with it, and never keeps them above
+// other programs. They keep the buttons of an ordinary window.
+TEST_F(Supporter, WindowsAreDialogsOfTheMainWindow)
+{
+    DescribeCards({"Card 0"});
+    SimDriverEnv Driver({"0x6C98 0xE800 0xEC00"});
+    Host->show();
+    Sup->CreateSupportWindows();
+    for (TSupportForm *Form :
+         std::initializer_list<TSupportForm *>{Sup->HelpForm(), Sup->TechForm(), Sup->PCIForm()}) {
+        SCOPED_TRACE(Form->objectName().toStdString());
+        Form->show();
+        EXPECT_EQ(Form->windowType(), Qt::Dialog);
+        EXPECT_FALSE(Form->windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_EQ(Form->windowFlags() & Qt::WindowMinMaxButtonsHint, Qt::WindowMinMaxButtonsHint);
+        ASSERT_NE(Form->windowHandle(), nullptr);
+        EXPECT_EQ(Form->windowHandle()->transientParent(), Host->windowHandle());
+    }
 }
 
 TEST_F(Supporter, CardNameBIsUsedEverywhereWhenChosen)
@@ -517,6 +540,33 @@ TEST_F(Supporter, ClosingHidesTheWindowsAndTheMenuItemShowsTheCardsAgain)
     EXPECT_FALSE(Tech->isVisible());
     EXPECT_EQ(Sup->TechForm(), Tech) << "closed windows are kept, not rebuilt";
     EXPECT_EQ(Asked, QList<int>{0}) << "the card list is never refreshed";
+}
+
+// The cards window opens with the focus on Close, as the support window
+// does. Enter presses the focused button, though neither window has a
+// default button.
+TEST_F(Supporter, CloseHasTheFocusAndEnterPressesIt)
+{
+    DescribeCards({"Card 0"});
+    SimDriverEnv Driver({"0x6C98 0xE800 0xEC00"});
+    Sup->CreateSupportWindows();
+    TPCIForm *Cards = Sup->PCIForm();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Cards));
+    EXPECT_EQ(QApplication::focusWidget(), Cards->CloseButton);
+
+    const struct {
+        TSupportForm *Form;
+        QPushButton *Close;
+    } Windows[] = {{Cards, Cards->CloseButton}, {Sup->TechForm(), Sup->TechForm()->CloseButton}};
+    for (const auto &W : Windows) {
+        for (Qt::Key Key : {Qt::Key_Return, Qt::Key_Enter}) {
+            SCOPED_TRACE(W.Form->objectName().toStdString() + " " + std::to_string(Key));
+            W.Form->show();
+            W.Close->setFocus();
+            QTest::keyClick(W.Close, Key);
+            EXPECT_FALSE(W.Form->isVisible());
+        }
+    }
 }
 
 // Enter and Escape both press Start; without a board image Start only hides.
@@ -651,22 +701,36 @@ TEST_F(Supporter, FirstIdleBuildsAndTheFirstTickShowsHelpOnce)
     EXPECT_EQ(Host->findChildren<THelpForm *>().size(), 1);
 }
 
-TEST_F(Supporter, HelpCentresOnTheMainWindowAboveTheOthers)
+// Each window opens centred by its frame on the main window's frame, below
+// the menu bar, and keeps the place the user gives it.
+TEST_F(Supporter, WindowsOpenCentredOnTheMainWindowAndKeepTheirPlace)
 {
+    DescribeCards({"Card 0"});
+    SimDriverEnv Driver({"0x6C98 0xE800 0xEC00"});
     Host->setGeometry(100, 80, 889, 645);
     Host->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Host.get()));
     HookIdle();
     ASSERT_TRUE(RunEventLoopUntil([&] { return Sup->HelpForm() && Sup->HelpForm()->isVisible(); }));
-    THelpForm *Help = Sup->HelpForm();
-    const QPoint Centre = Help->geometry().center();
-    EXPECT_NEAR(Centre.x(), Host->frameGeometry().center().x(), 2);
-    EXPECT_NEAR(Centre.y(), Host->frameGeometry().center().y(), 2);
-    // Shown again elsewhere later, it keeps the place the user gave it.
-    Help->hide();
-    Help->move(10, 10);
-    Help->show();
-    EXPECT_EQ(Help->pos(), QPoint(10, 10));
+    Sup->TechForm()->show();
+    const QRect Owner = Host->frameGeometry();
+    const int MenuBottom = Host->menuBar()->mapToGlobal(QPoint(0, Host->menuBar()->height())).y();
+    for (TSupportForm *Form :
+         std::initializer_list<TSupportForm *>{Sup->HelpForm(), Sup->PCIForm(), Sup->TechForm()}) {
+        SCOPED_TRACE(Form->objectName().toStdString());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form));
+        const QRect Frame = Form->frameGeometry();
+        EXPECT_NE(Frame.size(), Form->size()) << "the test platform reports frames";
+        EXPECT_NEAR(Frame.center().x(), Owner.center().x(), 1);
+        EXPECT_NEAR(Frame.center().y(), Owner.center().y(), 1);
+        EXPECT_GT(Frame.top(), MenuBottom);
+
+        // Shown again later, it keeps the place the user gave it.
+        Form->hide();
+        Form->move(10, 10);
+        Form->show();
+        EXPECT_EQ(Form->pos(), QPoint(10, 10));
+    }
 }
 
 // With a run in progress the tick that shows the help window makes no pass,
