@@ -4,7 +4,7 @@
 // times a second. It only reads; the readings are the simulated driver's
 // model of the outputs, and the window says so.
 
-#include "cardsource.h"
+#include "meter/cardsource.h"
 
 #include "simdriver/cardlist.h"
 

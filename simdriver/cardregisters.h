@@ -16,9 +16,9 @@
 // file cannot be used the card runs on registers in memory, and every later
 // look tries the file again.
 
-#include "cardlist.h"
-#include "statefile.h"
-#include "stateimage.h"
+#include "simdriver/cardlist.h"
+#include "simdriver/statefile.h"
+#include "simdriver/stateimage.h"
 
 #include <chrono>
 #include <cstddef>

@@ -21,7 +21,7 @@
 // larger error reaches them. A whole-code zero error lets the Zero step
 // reach the zero point exactly.
 
-#include "cardlist.h"
+#include "simdriver/cardlist.h"
 
 #include <cstdint>
 

@@ -4,11 +4,11 @@
 // and is resolved again whenever one of the variables changed since the last
 // call, so that a test can switch card sets inside one process.
 
-#include "cardlist.h"
-#include "cardregisters.h"
-#include "envsnapshot.h"
-#include "stateimage.h"
-#include "trace.h"
+#include "simdriver/cardlist.h"
+#include "simdriver/cardregisters.h"
+#include "simdriver/envsnapshot.h"
+#include "simdriver/stateimage.h"
+#include "simdriver/trace.h"
 
 #include <cstdint>
 #include <memory>

@@ -9,7 +9,7 @@
 // then linked or renamed into place, so that no process ever maps a
 // half-written file.
 
-#include "cardlist.h"
+#include "simdriver/cardlist.h"
 
 #include <chrono>
 #include <string>

@@ -7,8 +7,8 @@
 // a file when it first maps it: it appends the errors the card's identity
 // gives and leaves every register byte as it was.
 
-#include "cardlist.h"
-#include "outputmodel.h"
+#include "simdriver/cardlist.h"
+#include "simdriver/outputmodel.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -8,7 +8,7 @@
 #define InPortB InPortB_Stub
 #define RelOutPortDWord RelOutPortDWord_NotExported
 
-#include "tests/support/stubentrypoints.h"
+#include "support/stubentrypoints.h"
 
 #undef GetNumCards
 #undef InPortB

@@ -17,7 +17,7 @@
 #define InPort InPort_Stub
 #define OutPort OutPort_Stub
 
-#include "tests/support/stubentrypoints.h"
+#include "support/stubentrypoints.h"
 
 #undef GetNumCards
 #undef QueryCardInfo
