@@ -22,6 +22,7 @@
 #include <functional>
 
 class QMenu;
+class THighlightGroup;
 
 enum THighlightType : uint8_t {
     htOptions,     // blue: standard and optional features, for information
@@ -78,6 +79,9 @@ public:
     // The popup this highlight built; nullptr until then, and for a group
     // member whose popup another member built.
     TPopupForm *Popup() const { return FPopup; }
+    // The group this highlight belongs to; nullptr when its parent is not
+    // exactly a board image.
+    THighlightGroup *Group() const;
     QMenuBar *Menu() const { return FMenu; }
 
     TNotifyEvent OnClick;
@@ -90,7 +94,7 @@ public:
     void Click();
 
     // Called by the popup when it becomes or stops being the active window.
-    void SetPopupActive(bool Value, bool Group);
+    void SetPopupActive(bool Value, bool WithGroup);
     void ClearMouseIn();
 
     // Popup operations.
@@ -125,12 +129,8 @@ private:
     QImage Background() const;
     const TBitmap &CurrentImage() const;
 
-    // The group: siblings of exactly this class with the same Title and
-    // HighlightType, on a parent of exactly the board image's class.
     bool ParentIsBoardImage() const;
-    bool IsMemberOf(const QObject *Child) const;
     QList<TBoardHighlight *> GroupMembers() const;
-    TPopupForm *FindGroupPopup() const;
     void BuildPopup();
     void PlacePopup(TPopupForm *P, int PL, int PT, bool HasPanel);
     void NavigateMenu(bool Forward);
