@@ -3,9 +3,9 @@
 // picture, a child of a TBoardImage. Pointing at it lights it and pops up the
 // window that explains its option; a click keeps that popup on screen. The
 // highlights on one board image with the same Title and HighlightType form a
-// group: they share one radio panel, one popup and one menu item, and light
-// up, pin and close together. Each highlight lists its group in the main
-// window's menu under the menu of its type, at its first paint.
+// group (THighlightGroup): they share one radio panel, one popup and one menu
+// item, and light up, pin and close together. Each highlight lists its group
+// in the main window's menu under the menu of its type, at its first paint.
 
 #include "setupctrls/popupform.h"
 #include "setupctrls/radiopanel.h"
@@ -93,7 +93,8 @@ public:
     // A click: OnClick, then the group's popup is pinned.
     void Click();
 
-    // Called by the popup when it becomes or stops being the active window.
+    // The group's popup became or stopped being the active window; with
+    // WithGroup every member takes the look and comes to the front.
     void SetPopupActive(bool Value, bool WithGroup);
     void ClearMouseIn();
 
