@@ -181,6 +181,7 @@ void TMainForm::ConnectHandlers()
     SetSup->OnGetCardString = [this](QObject *Sender, int CardIndex) {
         return SetSupGetCardString(Sender, CardIndex);
     };
+    connect(SetSup, &TSetupSupporter::TourRequested, BoardImage1, &TBoardImage::StartTour);
 }
 
 TBoardHighlight *TMainForm::Highlight(const QString &Name) const

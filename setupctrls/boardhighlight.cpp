@@ -2,6 +2,7 @@
 
 #include "setupctrls/blendring.h"
 #include "setupctrls/boardimage.h"
+#include "setupctrls/highlightgroup.h"
 #include "setupctrls/popupform.h"
 
 #include "platform/bitblt.h"
@@ -124,25 +125,18 @@ bool TBoardHighlight::ParentIsBoardImage() const
     return P && qstrcmp(P->metaObject()->className(), "TBoardImage") == 0;
 }
 
-bool TBoardHighlight::IsMemberOf(const QObject *Child) const
+THighlightGroup *TBoardHighlight::Group() const
 {
-    if (qstrcmp(Child->metaObject()->className(), "TBoardHighlight") != 0)
-        return false;
-    const auto *Other = static_cast<const TBoardHighlight *>(Child);
-    return Other->FTitle == FTitle && Other->FHighlightType == FHighlightType;
+    if (!ParentIsBoardImage())
+        return nullptr;
+    return static_cast<TBoardImage *>(parentWidget())->Group(FTitle, FHighlightType);
 }
 
-// In the parent's child order; empty when the parent is not a board image.
+// In the parent's child order; empty without a group.
 QList<TBoardHighlight *> TBoardHighlight::GroupMembers() const
 {
-    QList<TBoardHighlight *> Members;
-    if (!ParentIsBoardImage())
-        return Members;
-    for (QObject *C : parentWidget()->children()) {
-        if (IsMemberOf(C))
-            Members << static_cast<TBoardHighlight *>(C);
-    }
-    return Members;
+    const THighlightGroup *G = Group();
+    return G ? G->Members() : QList<TBoardHighlight *>();
 }
 
 bool TBoardHighlight::event(QEvent *Event)
@@ -230,19 +224,20 @@ void TBoardHighlight::ClearMouseIn()
 
 // Every member present at the start is visited once, although each one
 // moves to the end of the child list as it comes to the front.
-void TBoardHighlight::SetPopupActive(bool Value, bool Group)
+void TBoardHighlight::SetPopupActive(bool Value, bool WithGroup)
 {
     FPopupActive = Value;
     raise();
     update();
-    if (!Group || !ParentIsBoardImage())
+    const THighlightGroup *G = WithGroup ? Group() : nullptr;
+    if (!G)
         return;
     const QObjectList &Children = parentWidget()->children();
     qsizetype i = 0;
     qsizetype n = Children.size();
     while (i < n) {
         QObject *C = Children.at(i);
-        if (C != this && IsMemberOf(C)) {
+        if (C != this && G->Contains(C)) {
             static_cast<TBoardHighlight *>(C)->SetPopupActive(Value, false);
             --n;
         } else {

@@ -3,9 +3,9 @@
 // picture, a child of a TBoardImage. Pointing at it lights it and pops up the
 // window that explains its option; a click keeps that popup on screen. The
 // highlights on one board image with the same Title and HighlightType form a
-// group: they share one radio panel, one popup and one menu item, and light
-// up, pin and close together. Each highlight lists its group in the main
-// window's menu under the menu of its type, at its first paint.
+// group (THighlightGroup): they share one radio panel, one popup and one menu
+// item, and light up, pin and close together. Each highlight lists its group
+// in the main window's menu under the menu of its type, at its first paint.
 
 #include "setupctrls/popupform.h"
 #include "setupctrls/radiopanel.h"
@@ -22,6 +22,7 @@
 #include <functional>
 
 class QMenu;
+class THighlightGroup;
 
 enum THighlightType : uint8_t {
     htOptions,     // blue: standard and optional features, for information
@@ -78,6 +79,9 @@ public:
     // The popup this highlight built; nullptr until then, and for a group
     // member whose popup another member built.
     TPopupForm *Popup() const { return FPopup; }
+    // The group this highlight belongs to; nullptr when its parent is not
+    // exactly a board image.
+    THighlightGroup *Group() const;
     QMenuBar *Menu() const { return FMenu; }
 
     TNotifyEvent OnClick;
@@ -89,8 +93,9 @@ public:
     // A click: OnClick, then the group's popup is pinned.
     void Click();
 
-    // Called by the popup when it becomes or stops being the active window.
-    void SetPopupActive(bool Value, bool Group);
+    // The group's popup became or stopped being the active window; with
+    // WithGroup every member takes the look and comes to the front.
+    void SetPopupActive(bool Value, bool WithGroup);
     void ClearMouseIn();
 
     // Popup operations.
@@ -125,12 +130,8 @@ private:
     QImage Background() const;
     const TBitmap &CurrentImage() const;
 
-    // The group: siblings of exactly this class with the same Title and
-    // HighlightType, on a parent of exactly the board image's class.
     bool ParentIsBoardImage() const;
-    bool IsMemberOf(const QObject *Child) const;
     QList<TBoardHighlight *> GroupMembers() const;
-    TPopupForm *FindGroupPopup() const;
     void BuildPopup();
     void PlacePopup(TPopupForm *P, int PL, int PT, bool HasPanel);
     void NavigateMenu(bool Forward);

@@ -4,44 +4,13 @@
 #include "setupctrls/boardhighlight.h"
 
 #include "setupctrls/boardimage.h"
+#include "setupctrls/highlightgroup.h"
 #include "setupctrls/popupform.h"
 
-#include "platform/messages.h"
-
 #include <QApplication>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScreen>
-#include <QStatusBar>
-
-#include <algorithm>
 
 namespace {
-
-constexpr int ButtonWidth = 58;
-constexpr int ButtonHeight = 25;
-constexpr int StatusHeight = 19;
-
-QPushButton *MakeButton(TPopupForm *P, const char *Name, const QString &Caption,
-                        const QRect &Bounds, TAnchors Anchors)
-{
-    auto *Button = new QPushButton(Caption, P);
-    Button->setObjectName(QLatin1String(Name));
-    Button->setGeometry(Bounds);
-    P->Anchor(Button, Anchors);
-    return Button;
-}
-
-// The first control inside Panel that takes the focus.
-QWidget *FirstFocusable(QWidget *Panel)
-{
-    for (QWidget *W : Panel->findChildren<QWidget *>()) {
-        if (W->focusPolicy() & Qt::TabFocus && W->isEnabled())
-            return W;
-    }
-    return Panel;
-}
 
 // The active window, unless it is Popup itself.
 QWidget *FocusedWindowBesides(const QWidget *Popup)
@@ -51,23 +20,6 @@ QWidget *FocusedWindowBesides(const QWidget *Popup)
 }
 
 } // namespace
-
-// The group's popup, built by another member: found among the application's
-// windows by its caption and type. Only a popup of this very group counts,
-// so that a group elsewhere with the same title never hides this one's.
-TPopupForm *TBoardHighlight::FindGroupPopup() const
-{
-    for (QWidget *Form : platform::ScreenForms()) {
-        auto *P = qobject_cast<TPopupForm *>(Form);
-        if (!P || P->windowTitle() != FCaptionText || P->Tag() != int(FHighlightType))
-            continue;
-        const TBoardHighlight *Builder = P->FHighlight;
-        if (Builder && Builder->parentWidget() == parentWidget() && ParentIsBoardImage()
-            && IsMemberOf(Builder))
-            return P;
-    }
-    return nullptr;
-}
 
 void TBoardHighlight::ShowPopup()
 {
@@ -81,86 +33,35 @@ void TBoardHighlight::ShowPopup()
         FPopup->activateWindow();
         return;
     }
-    if (FindGroupPopup())
+    // Another member built the group's popup; the group shows it.
+    if (const THighlightGroup *G = Group(); G && G->Popup())
         return;
     BuildPopup();
 }
 
 void TBoardHighlight::BuildPopup()
 {
-    auto *P = new TPopupForm(this);
+    TRadioPanel *R = FRadioPanel;
+    // Where the panel was laid out, before the popup takes it in.
+    const int PL = R ? R->x() : 0;
+    const int PT = R ? R->y() : 0;
+    auto *P = new TPopupForm(this, R, FCaptionText);
     FPopup = P;
-    P->FHighlight = this;
+    if (THighlightGroup *G = Group())
+        G->SetPopup(P);
     P->FReturnFocus = FocusedWindowBesides(P);
     FPinned = false;
-
-    int MH = 58;
-    int PL = 0;
-    int PT = 0;
-    TRadioPanel *R = FRadioPanel;
-    if (R) {
-        MH = R->MemoHeight();
-        P->OnActivate = R->OnActivate;
-        P->OnDeactivate = R->OnDeactivate;
-        PL = R->x();
-        PT = R->y();
-        P->resize(R->width(), R->height() + MH + 51);
-        R->setParent(P);
-        R->move(0, 0);
-        R->show();
-        R->MoveIntoPopup();
-        P->Anchor(R, R->FinalAnchors());
-    } else {
-        P->resize(194, 141);
-    }
-    P->setWindowTitle(FCaptionText);
-    // Wide enough for the title to read in full.
-    P->resize(std::max({194, P->width(), TPopupForm::TitleFitWidth(FCaptionText)}),
-              std::max(122, P->height()));
-    P->setMinimumSize(P->size());
     P->SetTag(int(FHighlightType));
-    P->OnClose = [this](QObject *) { PopupClosed(); };
-
-    const int CW = P->width();
-    const int CH = P->height();
-    P->PopupStatus = new QStatusBar(P);
-    P->PopupStatus->setObjectName(QStringLiteral("PopupStatus"));
-    P->PopupStatus->setGeometry(0, CH - StatusHeight, CW, StatusHeight);
-    P->PopupStatus->addWidget(new QLabel(P->PopupStatus), 1);
-    P->Anchor(P->PopupStatus, akLeft | akRight | akBottom);
-
-    const int ButtonTop = CH - 44;
-    P->PreviousButton = MakeButton(P, "PreviousButton", QStringLiteral("Previous"),
-                                   QRect(6, ButtonTop, ButtonWidth, ButtonHeight),
-                                   akLeft | akBottom);
-    P->NextButton = MakeButton(P, "NextButton", QStringLiteral("Next"),
-                               QRect((CW - ButtonWidth) / 2, ButtonTop, ButtonWidth, ButtonHeight),
-                               akBottom);
-    P->DoneButton = MakeButton(P, "DoneButton", QStringLiteral("Done"),
-                               QRect(CW - 64, ButtonTop, ButtonWidth, ButtonHeight),
-                               akRight | akBottom);
-    connect(P->PreviousButton, &QPushButton::clicked, this,
-            [this, P] { PreviousClick(P->PreviousButton); });
-    connect(P->NextButton, &QPushButton::clicked, this, [this, P] { NextClick(P->NextButton); });
-    connect(P->DoneButton, &QPushButton::clicked, this, [this, P] { DoneClick(P->DoneButton); });
-
-    P->StatusMemo = new QPlainTextEdit(P);
-    P->StatusMemo->setObjectName(QStringLiteral("StatusMemo"));
-    P->StatusMemo->setGeometry(6, P->DoneButton->y() - 6 - MH, CW - 12, MH);
-    P->StatusMemo->setReadOnly(true);
-    P->StatusMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    P->StatusMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    if (R)
-        P->StatusMemo->setPlainText(R->Lines().join(u'\n'));
-    P->Anchor(P->StatusMemo, akLeft | akTop | akRight | akBottom);
+    connect(P, &TPopupForm::Activated, this, [this](bool Active) { SetPopupActive(Active, true); });
+    connect(P, &TPopupForm::Closed, this, &TBoardHighlight::PopupClosed);
+    connect(P, &TPopupForm::PreviousClicked, this, [this, P] { PreviousClick(P->PreviousButton); });
+    connect(P, &TPopupForm::NextClicked, this, [this, P] { NextClick(P->NextButton); });
+    connect(P, &TPopupForm::DoneClicked, this, [this, P] { DoneClick(P->DoneButton); });
 
     PlacePopup(P, PL, PT, R != nullptr);
     P->show();
     P->activateWindow();
-    if (R)
-        FirstFocusable(R)->setFocus(Qt::OtherFocusReason);
-    else
-        P->DoneButton->setFocus(Qt::OtherFocusReason);
+    P->FocusFirstControl();
 }
 
 // With a panel: where the panel was laid out in the main window, shifted as

@@ -1,6 +1,7 @@
 #include "setupctrls/boardimage.h"
 
 #include "setupctrls/boardhighlight.h"
+#include "setupctrls/highlightgroup.h"
 
 #include <QEvent>
 #include <QMainWindow>
@@ -11,6 +12,8 @@ TBoardImage::TBoardImage(QWidget *Parent) : QWidget(Parent)
     resize(105, 105);
     WatchParent();
 }
+
+TBoardImage::~TBoardImage() = default;
 
 void TBoardImage::SetScale(bool Value)
 {
@@ -179,8 +182,16 @@ QImage TBoardImage::PictureUnder(const QRect &Area) const
     return Result;
 }
 
-// The start of the tour: First's popup opens as if the user had pointed at
-// First and clicked it.
+THighlightGroup *TBoardImage::Group(const QString &Title, THighlightType Type)
+{
+    for (const std::unique_ptr<THighlightGroup> &Existing : FGroups) {
+        if (Existing->Title() == Title && Existing->Type() == Type)
+            return Existing.get();
+    }
+    FGroups.push_back(std::make_unique<THighlightGroup>(this, Title, Type));
+    return FGroups.back().get();
+}
+
 void TBoardImage::StartTour()
 {
     if (!FFirst)
@@ -192,6 +203,8 @@ void TBoardImage::StartTour()
 
 bool TBoardImage::event(QEvent *Event)
 {
+    // The window message that starts the tour, for senders outside Qt's
+    // signals.
     if (platform::TMessageEvent *Message = platform::AsMessage(Event);
         Message && Message->Msg == WM_STARTTOUR) {
         StartTour();

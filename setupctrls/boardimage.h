@@ -1,8 +1,9 @@
 #pragma once
 // TBoardImage: the panel that shows the board picture in a setup program's
 // main window and carries the board highlights as its children. It keeps
-// itself centred in its parent window and remembers where it stood at its
-// first paint, which is where the form put it.
+// itself centred in its parent window, remembers where it stood at its
+// first paint, which is where the form put it, and keeps the groups of its
+// highlights.
 
 #include "platform/messages.h"
 
@@ -11,11 +12,16 @@
 #include <QPointer>
 #include <QWidget>
 
-class TBoardHighlight;
+#include <cstdint>
+#include <memory>
+#include <vector>
 
-// Sent to a board image (Perform, WParam 0, LParam 0) to open the popup of its
-// First highlight, pinned: the start of the guided tour.
+// Starts the tour of the board image that receives it, as StartTour does.
 inline constexpr platform::TMessageId WM_STARTTOUR = platform::WM_USER + 162;
+
+enum THighlightType : uint8_t;
+class TBoardHighlight;
+class THighlightGroup;
 
 class TBoardImage : public QWidget {
     Q_OBJECT
@@ -31,6 +37,7 @@ class TBoardImage : public QWidget {
 
 public:
     explicit TBoardImage(QWidget *Parent = nullptr);
+    ~TBoardImage() override;
 
     // The highlight whose popup the start message opens; a reference.
     TBoardHighlight *First() const;
@@ -81,6 +88,16 @@ public:
     // the control uncovered.
     QImage PictureUnder(const QRect &Area) const;
 
+    // The group of the highlights on this image with Title and Type, made
+    // when first asked for.
+    THighlightGroup *Group(const QString &Title, THighlightType Type);
+
+public slots:
+    // The start of the guided tour: First's popup opens, pinned and focused,
+    // as if the user had pointed at First and clicked it. Without First
+    // nothing happens.
+    void StartTour();
+
 protected:
     void paintEvent(QPaintEvent *Event) override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -93,7 +110,6 @@ private:
     bool CenterInParent();
     QSize ParentOuterSize() const;
     void WatchParent();
-    void StartTour();
 
     QImage FPicture;
     bool FStretch = false;
@@ -110,4 +126,5 @@ private:
     bool FAutoSize = true;
     QPointer<QWidget> FWatchedWindow;
     QPointer<TBoardHighlight> FFirst;
+    std::vector<std::unique_ptr<THighlightGroup>> FGroups;
 };

@@ -4,6 +4,9 @@
 // buttons "Previous", "Next" and "Done" and a status bar, all anchored so
 // that enlarging the window grows the memo. Closing it only hides it.
 //
+// The window builds its own controls and knows nothing of the highlights:
+// it tells its owner through signals what the user did with it.
+//
 // Width and Height here are the client size: Qt gives a window its frame
 // only once it is on screen.
 
@@ -14,12 +17,11 @@
 #include <QWidget>
 
 #include <functional>
-#include <vector>
 
 class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
-class TBoardHighlight;
+class TRadioPanel;
 
 class TPopupForm : public QWidget {
     Q_OBJECT
@@ -28,8 +30,12 @@ class TPopupForm : public QWidget {
 public:
     using TNotifyEvent = std::function<void(QObject *Sender)>;
 
-    // A window owned by Owner, destroyed with it.
-    explicit TPopupForm(QWidget *Owner);
+    // A hidden window owned by Owner, destroyed with it, titled Caption.
+    // With a Panel, the window takes the panel in at its top left, is as
+    // wide as the panel and shows the panel's Lines in its memo; without one
+    // it is 194 x 141 with an empty memo. It is at least wide enough for its
+    // title and never smaller than it was built.
+    TPopupForm(QWidget *Owner, TRadioPanel *Panel, const QString &Caption);
 
     int Tag() const { return FTag; }
     void SetTag(int Value) { FTag = Value; }
@@ -40,8 +46,6 @@ public:
     QPushButton *NextButton = nullptr;
     QPushButton *DoneButton = nullptr;
 
-    // The highlight that built the popup.
-    QPointer<TBoardHighlight> FHighlight;
     // The pointer went from the highlight into the popup: leaving the popup
     // closes it.
     bool FEntered = false;
@@ -49,9 +53,10 @@ public:
     // the focus back when the popup closes unpinned.
     QPointer<QWidget> FReturnFocus;
 
+    // The panel's own handlers, fired when the window becomes or stops being
+    // the active window.
     TNotifyEvent OnActivate;
     TNotifyEvent OnDeactivate;
-    TNotifyEvent OnClose;
 
     // The width a window needs for Title to read in full in a window
     // manager's title bar, beside an icon and three buttons: many window
@@ -59,9 +64,21 @@ public:
     static int TitleFitWidth(const QString &Title);
 
     // Keeps Child at its distances to the anchored sides of the client area
-    // as the window is resized; a side pair without anchors keeps the child
-    // centred on that axis.
+    // as the window is resized; on an axis without anchors the child keeps
+    // its centre at the same fraction of the size.
     void Anchor(QWidget *Child, TAnchors Anchors);
+
+    // The focus to the panel's first control that takes it, or to Done.
+    void FocusFirstControl();
+
+signals:
+    void PreviousClicked();
+    void NextClicked();
+    void DoneClicked();
+    // The window became (true) or stopped being (false) the active window.
+    void Activated(bool Active);
+    // The window was closed, by any means; it is hidden, not destroyed.
+    void Closed();
 
 protected:
     bool event(QEvent *Event) override;
@@ -69,17 +86,16 @@ protected:
     void resizeEvent(QResizeEvent *Event) override;
 
 private:
-    void Activated(bool Active);
+    void TakePanel(TRadioPanel *Panel, int MemoHeight);
+    void BuildControls(int MemoHeight);
+    QPushButton *MakeButton(const char *Name, const QString &Caption, const QRect &Bounds,
+                            TAnchors Anchors);
+    void ActiveChanged(bool Active);
     void MouseLeft();
     void WatchFrame();
 
-    struct TAnchoredChild {
-        QPointer<QWidget> Child;
-        TAnchors Anchors;
-        QRect Bounds;     // at the time it was anchored
-        QSize ClientSize; // likewise
-    };
-    std::vector<TAnchoredChild> FAnchored;
+    QPointer<TRadioPanel> FPanel;
+    TAnchorLayout FAnchors;
     // Follows the pointer while it is on the window manager's frame, where
     // the popup hears nothing of it.
     QTimer FFrameWatch;

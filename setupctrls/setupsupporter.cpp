@@ -7,27 +7,19 @@
 #include "driver/lltessdrv.h"
 
 #include "platform/application.h"
-#include "platform/button.h"
 #include "platform/colors.h"
 #include "platform/exception.h"
 #include "platform/fonts.h"
-#include "platform/messagebox.h"
-#include "platform/rtfreader.h"
-#include "platform/sysutils.h"
 #include "platform/timerwindow.h"
 #include "platform/windowtools.h"
 
-#include <QComboBox>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QScreen>
-#include <QTextEdit>
 
 #include <algorithm>
 
@@ -49,26 +41,6 @@ QStringList SplitLines(const QString &Text)
     if (Lines.size() > 1 && Lines.last().isEmpty())
         Lines.removeLast();
     return Lines;
-}
-
-// A value in RTF: the characters that structure the text are escaped, and
-// anything outside ASCII is written as a Unicode escape, with "?" for
-// readers that skip it.
-QByteArray RtfText(const QString &Text)
-{
-    QByteArray Result;
-    for (const QChar C : Text) {
-        const char16_t U = C.unicode();
-        if (U == u'\\' || U == u'{' || U == u'}') {
-            Result += '\\';
-            Result += static_cast<char>(U);
-        } else if (U < 0x80) {
-            Result += static_cast<char>(U);
-        } else {
-            Result += "\\u" + QByteArray::number(static_cast<int16_t>(U)) + '?';
-        }
-    }
-    return Result;
 }
 
 QPlainTextEdit *MakeMemo(QWidget *Parent, const char *Name)
@@ -99,22 +71,13 @@ QPushButton *MakeCloseButton(TSupportForm *Form, QWidget *Memo, int Left)
 
 TSetupSupporter::TSetupSupporter(QObject *Owner)
     : QObject(Owner), FWindowHandle(std::make_unique<platform::TTimerWindow>(
-                          [this](platform::TMessageEvent &Message) { WndProc(Message); }))
+                          [this](platform::TMessageEvent &Message) { WndProc(Message); })),
+      FCalibration(this, [this] { UpdateTimer(); })
 {}
 
 // The windows belong to the main window and outlive nothing of ours; only
 // the timer ends here.
-TSetupSupporter::~TSetupSupporter()
-{
-    FCalibrating = false;
-    FWindowHandle->KillTimer(TimerId);
-}
-
-void TSetupSupporter::SetOnBeginCalib(TNotifyEvent Value)
-{
-    FOnBeginCalib = std::move(Value);
-    UpdateTimer();
-}
+TSetupSupporter::~TSetupSupporter() { FWindowHandle->KillTimer(TimerId); }
 
 THelpForm *TSetupSupporter::HelpForm() const { return FHelpForm; }
 
@@ -182,59 +145,8 @@ bool TSetupSupporter::eventFilter(QObject *Watched, QEvent *Event)
 
 void TSetupSupporter::CreateHelpForm(QWidget *Main)
 {
-    auto *Form = new THelpForm(Main);
-    FHelpForm = Form;
-    Form->setObjectName(QStringLiteral("HelpForm"));
-    Form->setWindowTitle(QStringLiteral("Instructions for Settings utility"));
-    Form->SetPosition(TSupportForm::poMainFormCenter);
-
-    Form->HelpLabel = new QLabel(QStringLiteral("How to use this program"), Form);
-    Form->HelpLabel->setObjectName(QStringLiteral("HelpLabel"));
-    Form->HelpLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    Form->HelpLabel->setFont(OldFontPt(QStringLiteral("Verdana"), 12, true));
-    Form->HelpLabel->resize(Form->HelpLabel->sizeHint());
-    Form->AlignTop(Form->HelpLabel);
-
-    Form->HelpRich = new QTextEdit(Form);
-    Form->HelpRich->setObjectName(QStringLiteral("HelpRich"));
-    Form->HelpRich->setGeometry(0, 24, 305, 73);
-    Form->HelpRich->setReadOnly(true);
-    Form->HelpRich->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Form->HelpRich->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QPalette Palette = Form->HelpRich->palette();
-    Palette.setColor(QPalette::Base, ToQColor(0x00DDDDDD));
-    Form->HelpRich->setPalette(Palette);
-    QString Problem;
-    if (!platform::TRtfReader::Load(HelpText(), Form->HelpRich->document(), &Problem))
-        qWarning("The help text could not be read in full: %s", qPrintable(Problem));
-    // The text is read from its beginning.
-    Form->HelpRich->moveCursor(QTextCursor::Start);
-
-    Form->StartButton = new QPushButton(QStringLiteral("Start"), Form);
-    Form->StartButton->setObjectName(QStringLiteral("StartButton"));
-    Form->StartButton->setDefault(true);
-    Form->StartButton->setGeometry(0, 105, 173, 25);
-    Form->SetDefaultButton(Form->StartButton);
-    Form->SetCancelButton(Form->StartButton);
-    QWidget::setTabOrder(Form->StartButton, Form->HelpRich);
-    Form->StartButton->setFocus();
-    connect(Form->StartButton, &QPushButton::clicked, Form,
-            [Form] { Form->StartButtonClick(Form->StartButton); });
-
-    Form->SetClientSize(Form->HelpRich->width(), Form->height());
-    Form->FitToControls();
-    Form->SetClientSize(Form->width(), Form->height() + 8);
-
-    Form->Anchor(Form->HelpRich, akLeft | akTop | akRight | akBottom);
-    Form->StartButton->move((Form->width() - Form->StartButton->width()) / 2,
-                            Form->StartButton->y());
-    Form->Anchor(Form->StartButton, akBottom);
-
-    const QSize Screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size()
-                                                          : QSize(800, 600);
-    const double F = ScaleFactor(Screen.width(), Screen.height());
-    Form->SetClientSize(static_cast<int>(platform::Round(Form->width() * F)), Form->height());
-    Form->SetClientSize(Form->width(), static_cast<int>(platform::Round(Form->height() * F)));
+    FHelpForm = new THelpForm(Main, HelpContent());
+    connect(FHelpForm, &THelpForm::TourRequested, this, &TSetupSupporter::TourRequested);
 }
 
 void TSetupSupporter::CreateTechForm(QWidget *Main)
@@ -348,62 +260,12 @@ QString TSetupSupporter::HeaderCaption(bool Found) const
         + QStringLiteral(" Found");
 }
 
-double TSetupSupporter::ScaleFactor(int ScreenWidth, int ScreenHeight)
+THelpContent TSetupSupporter::HelpContent() const
 {
-    return std::max(1.0, std::min(ScreenHeight / 450.0, ScreenWidth / 800.0));
+    return {FCompanyName, FamilyName(), FbSeries, FMultiPort, bool(OnGetCardString)};
 }
 
-QByteArray TSetupSupporter::HelpText() const
-{
-    const QByteArray Family = RtfText(FamilyName());
-    QByteArray Rtf;
-    Rtf += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 "
-           "Verdana;}}{\\colortbl\\red64\\green64\\blue64;\\red255\\green255\\blue64;\\red64\\green64"
-           "\\blue255;\\red255\\green64\\blue64;}\\viewkind4\\uc1\\pard\\f0\\fs32\\cf0";
-    Rtf += CRLF;
-    Rtf += "{\\b ";
-    Rtf += RtfText(FCompanyName) + ' ' + Family;
-    if (FbSeries)
-        Rtf += " Series";
-    Rtf += " Settings Program}\\par\\par\\fs24";
-    Rtf += CRLF;
-    Rtf += "This program will help you configure the option jumpers and settings associated with "
-           "this product. You should have the product in-hand when first using this "
-           "program.\\par\\par";
-    Rtf += CRLF;
-    Rtf += "{\\cf1\\fs24\\b Yellow circles} provide information on configuring jumpers and "
-           "switches.\\par\\par";
-    Rtf += CRLF;
-    Rtf += "{\\cf2\\fs24\\b Blue circles} are informational only. They provide information on "
-           "standard and optional features of the product family.\\par\\par";
-    Rtf += CRLF;
-    Rtf += "{\\cf3\\fs24\\b Red circles} handle calibration and types of configuration that "
-           "require actually controlling the hardware device. Run this settings program again "
-           "once the card is installed. ";
-    Rtf += "Repeat the {\\cf1 setup circles} (using the same settings) to configure this program, "
-           "then perform the {\\cf3 calibration circles}.\\par\\par";
-    Rtf += CRLF;
-    Rtf += "Mouse over the highlight circles to see configuration or information popups for {\\cf1 "
-           "setup}, {\\cf2 features}, and {\\cf3 calibration}. Click a highlight circle to make its "
-           "popup remain on-screen. ";
-    Rtf += "You can have all or as many of these popups onscreen at the same time as you "
-           "desire.\\par\\par";
-    Rtf += CRLF;
-    if (FMultiPort) {
-        Rtf += "{\\fs32\\b Note:} Make sure to set the jumpers for each option group \\emdash  the "
-               "configuration options for each port are handled identically; ";
-        Rtf += "this program only shows the setup once, but you need to perform this setup for "
-               "each group of options on your device.\\par\\par";
-        Rtf += CRLF;
-    }
-    if (OnGetCardString) {
-        Rtf += "To see a list of " + Family + " cards installed, click \"Display " + Family
-            + " Cards Installed\" under the File menu.\\par\\par";
-        Rtf += CRLF;
-    }
-    Rtf += "}";
-    return Rtf;
-}
+QByteArray TSetupSupporter::HelpText() const { return THelpForm::HelpText(HelpContent()); }
 
 QString TSetupSupporter::SupportText() const
 {
@@ -445,7 +307,7 @@ void TSetupSupporter::WndProc(platform::TMessageEvent &Message)
 void TSetupSupporter::UpdateTimer()
 {
     FWindowHandle->KillTimer(TimerId);
-    if (FCalibrating || FShowHelpPending) {
+    if (FCalibration.Calibrating() || FShowHelpPending) {
         if (!FWindowHandle->SetTimer(TimerId, TimerInterval))
             throw platform::EOutOfResources(QStringLiteral("Not enough timers available"));
     }
@@ -454,103 +316,10 @@ void TSetupSupporter::UpdateTimer()
 void TSetupSupporter::TimerTick()
 {
     if (!FShowHelpPending) {
-        CalibrationPass();
+        FCalibration.Pass();
         return;
     }
     platform::BringToFront(FHelpForm);
     FShowHelpPending = false;
     UpdateTimer();
-}
-
-void TSetupSupporter::SetCalibrating(bool Value)
-{
-    if (Value == FCalibrating)
-        return;
-    FCalibrating = Value;
-    UpdateTimer();
-}
-
-void TSetupSupporter::BeginCalibration()
-{
-    if (FChangeButtons)
-        SetDisplayButtons(QStringLiteral("Stop"), OnStopButtonClick);
-    SetCalibrating(true);
-}
-
-void TSetupSupporter::EndCalibration()
-{
-    if (FChangeButtons)
-        SetDisplayButtons(QStringLiteral("Start"), OnStartButtonClick);
-    SetCalibrating(false);
-}
-
-void TSetupSupporter::SetDisplayButtons(const QString &Caption, const TNotifyEvent &OnClick)
-{
-    for (const TCalibDisplay &Display : FCalibDisplays) {
-        if (TButton *Button = Display.Button ? Display.Button() : nullptr) {
-            Button->OnClick = OnClick;
-            Button->setText(Caption);
-        }
-    }
-}
-
-void TSetupSupporter::SetChannelLine(uint8_t Channel, const QString &S)
-{
-    const QString Line = QStringLiteral("Channel %1\t%2").arg(int(Channel)).arg(S);
-    for (const TCalibDisplay &Display : FCalibDisplays) {
-        QComboBox *Combo = Display.ChannelCombo ? Display.ChannelCombo() : nullptr;
-        if (Combo && Channel < Combo->count())
-            Combo->setItemText(Channel, Line);
-    }
-}
-
-bool TSetupSupporter::AddCalibDisplay(TCalibDisplay Display)
-{
-    if (CalibDisplayCount() >= MaxCalibDisplays)
-        return false;
-    FCalibDisplays.push_back(std::move(Display));
-    return true;
-}
-
-void TSetupSupporter::CalibrationPass()
-{
-    if (FOnBeginCalib)
-        FOnBeginCalib(this);
-    if (!OnGetCalibString) {
-        SetCalibrating(false);
-        platform::MessageBox(
-            platform::Application()->MainForm(),
-            QStringLiteral("Error: calibration begun, but OnGetCalibString isn't assigned."),
-            QStringLiteral("OnGetCalibString Not Assigned"),
-            platform::MB_OK | platform::MB_ICONWARNING | platform::MB_SETFOREGROUND
-                | platform::MB_TOPMOST);
-        EndCalibration();
-        return;
-    }
-    for (const TCalibDisplay &Display : FCalibDisplays) {
-        if (QWidget *Control = Display.HideOnPass ? Display.HideOnPass() : nullptr)
-            Control->hide();
-    }
-    // A copy: the handler may replace itself during the pass.
-    const TCalibEvent GetCalibString = OnGetCalibString;
-    bool ItsAllBad = true;
-    for (int Channel = 0; Channel < FChannels; ++Channel) {
-        const QString S = GetCalibString(this, static_cast<uint8_t>(Channel), ItsAllBad);
-        SetChannelLine(static_cast<uint8_t>(Channel), S);
-    }
-    if (!ItsAllBad)
-        return;
-    SetCalibrating(false);
-    const int Answer = platform::MessageBox(
-        platform::Application()->MainForm(),
-        QStringLiteral(
-            "Total A/D failure. The card may not be installed, or it may be installed at "
-            "a different base address."),
-        QStringLiteral("Total A/D failure"),
-        platform::MB_RETRYCANCEL | platform::MB_ICONWARNING | platform::MB_DEFBUTTON2
-            | platform::MB_SETFOREGROUND | platform::MB_TOPMOST);
-    if (Answer == platform::IDRETRY)
-        SetCalibrating(true);
-    else
-        EndCalibration();
 }

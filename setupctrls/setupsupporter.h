@@ -4,29 +4,29 @@
 // heading across the top of the main window, the help window, the
 // technical-support window, a "Display ... Cards Installed" item at the top
 // of the File menu and the window that lists the installed cards; about
-// 100 ms later its timer shows the help window.
+// 100 ms later its timer shows the help window. The help window's Start
+// button reaches the host as TourRequested.
 //
-// The same timer drives an optional calibration run: while one is in
-// progress, every tick asks the host for each channel's line and whether any
-// channel gave a good reading, writes the lines into the registered
-// displays, and tells the user when a whole pass was bad.
+// The same timer drives an optional calibration run (TCalibrationRun),
+// which makes a pass at every tick while it is in progress.
 //
 // The windows, the heading and the menu item belong to the main window; the
 // supporter keeps references to them and owns only its hidden timer window.
 
+#include "setupctrls/calibrationrun.h"
+
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 
-class QComboBox;
 class QLabel;
 class QWidget;
-class TButton;
 class THelpForm;
+struct THelpContent;
 class TPCIForm;
 class TTechForm;
 
@@ -49,25 +49,9 @@ class TSetupSupporter : public QObject {
     Q_PROPERTY(bool bSeries READ bSeries WRITE SetbSeries)
 
 public:
-    using TNotifyEvent = std::function<void(QObject *Sender)>;
     // The description of card CardIndex (lines separated by CR LF), or an
     // empty string when the card is not one of the program's boards.
     using TPCIEvent = std::function<QString(QObject *Sender, int CardIndex)>;
-    // The line to show for Channel; clears ItsAllBad when the channel gave a
-    // good reading. ItsAllBad is one flag for the whole pass.
-    using TCalibEvent = std::function<QString(QObject *Sender, uint8_t Channel, bool &ItsAllBad)>;
-
-    // A display of a calibration run. Each field looks its control up when
-    // it is used, so a display can be registered before its controls exist;
-    // a field that is empty or yields nullptr is passed over.
-    struct TCalibDisplay {
-        std::function<QComboBox *()> ChannelCombo; // item ch shows channel ch
-        std::function<TButton *()> Button;         // "Start" again when a run ends
-        std::function<QWidget *()> HideOnPass;     // hidden at every pass
-    };
-
-    // The displays are visited with a one-byte index.
-    static constexpr int MaxCalibDisplays = 256;
     // At most this many of the cards the driver reports are listed.
     static constexpr int MaxListedCards = 256;
     static constexpr unsigned TimerId = 1;
@@ -88,22 +72,19 @@ public:
     void SetCallHow(const QString &Value) { FCallHow = Value; }
     bool MultiPort() const { return FMultiPort; }
     void SetMultiPort(bool Value) { FMultiPort = Value; }
-    quint8 Channels() const { return FChannels; }
-    void SetChannels(quint8 Value) { FChannels = Value; }
-    bool ChangeButtons() const { return FChangeButtons; }
-    void SetChangeButtons(bool Value) { FChangeButtons = Value; }
+    // Stored with the supporter; they belong to its calibration run.
+    quint8 Channels() const { return FCalibration.Channels(); }
+    void SetChannels(quint8 Value) { FCalibration.SetChannels(Value); }
+    bool ChangeButtons() const { return FCalibration.ChangeButtons(); }
+    void SetChangeButtons(bool Value) { FCalibration.SetChangeButtons(Value); }
     bool bSeries() const { return FbSeries; }
     void SetbSeries(bool Value) { FbSeries = Value; }
 
     TPCIEvent OnGetCardString;
-    TCalibEvent OnGetCalibString;
-    // Given to the display buttons when a run begins.
-    TNotifyEvent OnStopButtonClick;
-    // Given to the display buttons when a run ends.
-    TNotifyEvent OnStartButtonClick;
-    // Raised at the start of every pass. Writing it re-evaluates the timer.
-    const TNotifyEvent &OnBeginCalib() const { return FOnBeginCalib; }
-    void SetOnBeginCalib(TNotifyEvent Value);
+
+    // The calibration run that the timer drives between its help tick.
+    TCalibrationRun &Calibration() { return FCalibration; }
+    const TCalibrationRun &Calibration() const { return FCalibration; }
 
     // The windows, once built; nullptr before. PCIForm stays nullptr when
     // OnGetCardString is unassigned.
@@ -127,31 +108,13 @@ public:
     // CardNameB when UseCardNameB, else CardNameA.
     QString FamilyName() const;
     QString HeaderCaption(bool Found) const;
-    // The help text, RTF in code page 1252.
+    // What the help window tells of the program, and that text as RTF.
+    THelpContent HelpContent() const;
     QByteArray HelpText() const;
     QString SupportText() const;
-    // How much the help window grows on a screen of this size; never below 1.
-    static double ScaleFactor(int ScreenWidth, int ScreenHeight);
     // How many of Reported cards are listed: none for a count of 0 or less,
     // at most MaxListedCards.
     static int ListedCardCount(int32_t Reported);
-
-    // Calibration runs. SetCalibrating(True) starts the passes, one every
-    // 100 ms; False stops them unless the help window is still to be shown.
-    bool Calibrating() const { return FCalibrating; }
-    void SetCalibrating(bool Value);
-    // Turns the display buttons into "Stop" buttons (when ChangeButtons) and
-    // starts a run.
-    void BeginCalibration();
-    // Turns the display buttons back into "Start" buttons (when
-    // ChangeButtons) and stops the run.
-    void EndCalibration();
-    // Writes "Channel <n><tab><S>" into item Channel of every display's combo
-    // box; a combo box without that item is left as it is.
-    void SetChannelLine(uint8_t Channel, const QString &S);
-    // False once MaxCalibDisplays are registered.
-    bool AddCalibDisplay(TCalibDisplay Display);
-    int CalibDisplayCount() const { return static_cast<int>(FCalibDisplays.size()); }
 
     bool ShowHelpPending() const { return FShowHelpPending; }
     // The hidden window that receives the timer.
@@ -161,14 +124,16 @@ public:
     // makes a calibration pass.
     void TimerTick();
 
+signals:
+    // The help window's Start button was pressed.
+    void TourRequested();
+
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     void WndProc(platform::TMessageEvent &Message);
     void UpdateTimer();
-    void CalibrationPass();
-    void SetDisplayButtons(const QString &Caption, const TNotifyEvent &OnClick);
 
     void CreateHeading(QWidget *Main);
     void CreateHelpForm(QWidget *Main);
@@ -183,17 +148,13 @@ private:
     bool FUseCardNameB = false;
     QString FCallHow;
     bool FMultiPort = false;
-    quint8 FChannels = 8;
-    bool FChangeButtons = true;
     bool FbSeries = true;
     bool FShowHelpPending = false;
-    bool FCalibrating = false;
     std::unique_ptr<platform::TTimerWindow> FWindowHandle;
-    TNotifyEvent FOnBeginCalib;
+    TCalibrationRun FCalibration;
     QPointer<QLabel> FHeaderLabel;
     QPointer<TPCIForm> FPCIForm;
     QPointer<THelpForm> FHelpForm;
     QPointer<TTechForm> FTechForm;
-    std::vector<TCalibDisplay> FCalibDisplays;
     bool FBuilt = false;
 };

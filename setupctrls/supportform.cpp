@@ -85,14 +85,7 @@ void TSupportForm::FitToControls()
 
 void TSupportForm::Anchor(QWidget *Child, TAnchors Anchors)
 {
-    const TAnchoredChild Entry{Child, Anchors, Child->geometry(), size()};
-    for (TAnchoredChild &Existing : FAnchored) {
-        if (Existing.Child == Child) {
-            Existing = Entry;
-            return;
-        }
-    }
-    FAnchored.push_back(Entry);
+    FAnchors.Anchor(Child, Anchors, size());
 }
 
 void TSupportForm::AlignTop(QWidget *Child)
@@ -114,28 +107,7 @@ void TSupportForm::Realign()
             Child->setGeometry(0, 0, width(), Child->height());
     }
 
-    // Start and Length of one axis of a child, for a window grown from Old to New.
-    const auto Axis = [](int &Start, int &Length, int Old, int New, bool Near, bool Far) {
-        if (Near && Far) {
-            Length += New - Old;
-        } else if (Far) {
-            Start += New - Old;
-        } else if (!Near && Old > 0) {
-            const double Centre = (Start + Length / 2.0) * New / Old;
-            Start = static_cast<int>(Centre - Length / 2.0);
-        }
-    };
-    for (const TAnchoredChild &Entry : FAnchored) {
-        if (!Entry.Child)
-            continue;
-        int Left = Entry.Bounds.left(), Width = Entry.Bounds.width();
-        int Top = Entry.Bounds.top(), Height = Entry.Bounds.height();
-        Axis(Left, Width, Entry.ClientSize.width(), width(), Entry.Anchors & akLeft,
-             Entry.Anchors & akRight);
-        Axis(Top, Height, Entry.ClientSize.height(), height(), Entry.Anchors & akTop,
-             Entry.Anchors & akBottom);
-        Entry.Child->setGeometry(Left, Top, Width, Height);
-    }
+    FAnchors.Apply(size());
 }
 
 void TSupportForm::CenterOnOwner() { PlaceCentred(size()); }

@@ -77,13 +77,7 @@ private:
     QMargins ExpectedFrameMargins() const;
     void Realign();
 
-    struct TAnchoredChild {
-        QPointer<QWidget> Child;
-        TAnchors Anchors;
-        QRect Bounds;     // when it was anchored
-        QSize ClientSize; // likewise
-    };
-    std::vector<TAnchoredChild> FAnchored;
+    TAnchorLayout FAnchors;
     std::vector<QPointer<QWidget>> FTopAligned;
     QPointer<QPushButton> FDefaultButton;
     QPointer<QPushButton> FCancelButton;

@@ -14,6 +14,7 @@
 #include "setupctrls/dipswitch.h"
 #include "setupctrls/popupform.h"
 #include "setupctrls/radiopanel.h"
+#include "setupctrls/setupsupporter.h"
 #include "setupctrls/threejumper.h"
 #include "support/painttesting.h"
 
@@ -24,6 +25,8 @@
 #include "platform/messages.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -357,7 +360,10 @@ TEST_F(Highlights, APopupGrowsItsMemoAndKeepsItsButtonsAtTheBottom)
     Settle();
     EXPECT_EQ(P->StatusMemo->geometry(), QRect(6, 98, 313, 158));
     EXPECT_EQ(P->PreviousButton->geometry(), QRect(6, 262, 58, 25));
-    EXPECT_EQ(P->NextButton->geometry(), QRect(133, 262, 58, 25)) << "stays centred";
+    // Next keeps its centre at its fraction of the width: exactly half of an
+    // even width, 162.5 of 325, which rounds up; a little less of an odd one.
+    EXPECT_EQ(P->NextButton->geometry(), QRect(W % 2 == 0 ? 134 : 133, 262, 58, 25))
+        << "stays centred";
     EXPECT_EQ(P->DoneButton->geometry(), QRect(261, 262, 58, 25));
     EXPECT_EQ(P->PopupStatus->geometry(), QRect(0, 287, 325, 19));
     EXPECT_EQ(Form->RangePanel->geometry(), QRect(0, 0, 225, 97));
@@ -416,26 +422,35 @@ TEST_F(Highlights, ACheckedMenuItemClosesAnUncheckedOneOpensPinned)
     EXPECT_TRUE(Item->isChecked());
 }
 
-TEST_F(Highlights, TheStartMessageOpensFirstsPopupPinned)
+// The supporter's tour request, as the help window's Start button raises it.
+// The tour starts from the supporter's signal, or from the start message
+// sent to the board image.
+TEST_F(Highlights, TheTourStartOpensFirstsPopupPinned)
 {
-    Open(WrenfieldForm());
-    ASSERT_EQ(Form->BoardImage1->First(), H("ModeHighlight1"));
-    platform::Perform(Form->BoardImage1, WM_STARTTOUR);
-    Settle();
-    TPopupForm *Popup = H("ModeHighlight1")->Popup();
-    ASSERT_NE(Popup, nullptr);
-    EXPECT_TRUE(Popup->isVisible());
-    EXPECT_TRUE(H("ModeHighlight1")->Pinned());
-    EXPECT_TRUE(SettingsItem("Output &Mode")->isChecked());
-    EXPECT_TRUE(QTest::qWaitForWindowActive(Popup));
-    EXPECT_EQ(QApplication::focusWidget(), Form->ModeBox) << "the panel has the focus";
+    const std::function<void(TMainForm &)> Starts[] = {
+        [](TMainForm &F) { emit F.SetSup->TourRequested(); },
+        [](TMainForm &F) { platform::Perform(F.BoardImage1, WM_STARTTOUR); },
+    };
+    for (const auto &Start : Starts) {
+        Open(WrenfieldForm());
+        ASSERT_EQ(Form->BoardImage1->First(), H("ModeHighlight1"));
+        Start(*Form);
+        Settle();
+        TPopupForm *Popup = H("ModeHighlight1")->Popup();
+        ASSERT_NE(Popup, nullptr);
+        EXPECT_TRUE(Popup->isVisible());
+        EXPECT_TRUE(H("ModeHighlight1")->Pinned());
+        EXPECT_TRUE(SettingsItem("Output &Mode")->isChecked());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(Popup));
+        EXPECT_EQ(QApplication::focusWidget(), Form->ModeBox) << "the panel has the focus";
 
-    Open(LarkfieldForm());
-    Form->BoardImage1->SetFirst(nullptr);
-    platform::Perform(Form->BoardImage1, WM_STARTTOUR);
-    Settle();
-    for (TBoardHighlight *Highlight : Form->Highlights)
-        EXPECT_EQ(Highlight->Popup(), nullptr) << "nothing without First";
+        Open(LarkfieldForm());
+        Form->BoardImage1->SetFirst(nullptr);
+        Start(*Form);
+        Settle();
+        for (TBoardHighlight *Highlight : Form->Highlights)
+            EXPECT_EQ(Highlight->Popup(), nullptr) << "nothing without First";
+    }
 }
 
 // Choosing a range flips the drawn switches; no selection reads as "000".

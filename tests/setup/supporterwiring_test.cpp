@@ -128,7 +128,7 @@ TEST(SetSup, HoldsTheProgramsValues)
         EXPECT_EQ(Sup->Channels(), 8);
         EXPECT_TRUE(Sup->bSeries());
         EXPECT_TRUE(static_cast<bool>(Sup->OnGetCardString));
-        EXPECT_FALSE(Sup->OnGetCalibString || Sup->OnBeginCalib());
+        EXPECT_FALSE(Sup->Calibration().OnGetCalibString || Sup->Calibration().OnBeginCalib());
         EXPECT_TRUE(platform::Application()->HasOnIdle()) << "FormCreate hooks the idle event";
     }
 }

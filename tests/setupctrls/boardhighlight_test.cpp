@@ -7,6 +7,7 @@
 #include "setupctrls/blendring.h"
 #include "setupctrls/boardhighlight.h"
 #include "setupctrls/boardimage.h"
+#include "setupctrls/highlightgroup.h"
 #include "setupctrls/popupform.h"
 #include "setupctrls/radiopanel.h"
 #include "support/painttesting.h"
@@ -272,6 +273,40 @@ TEST(BoardHighlightAlone, LightsUpAndShowsItsPopupWithoutMenuOrGroup)
     Settle();
     EXPECT_TRUE(H->Pinned());
     EXPECT_TRUE(QTest::qWaitForWindowActive(H->Popup()));
+}
+
+// A group is the highlights of one image with the same title and type; it
+// holds the one popup its first pointed member built. A same-titled
+// highlight on another image is another group with a popup of its own.
+TEST_F(Board, AGroupKnowsItsMembersAndItsOnePopup)
+{
+    auto *A = Add("&G", htSettings, {10, 10, 40, 40});
+    Add("&G", htCalibration, {60, 10, 40, 40});
+    auto *B = Add("&G", htSettings, {110, 10, 40, 40});
+    auto *OtherImage = new TBoardImage(Window.centralWidget());
+    auto *Elsewhere = new TBoardHighlight(OtherImage);
+    Elsewhere->SetTitle("&G");
+    ASSERT_TRUE(ShowAndSettle(Window));
+
+    THighlightGroup *Group = A->Group();
+    ASSERT_NE(Group, nullptr);
+    EXPECT_EQ(B->Group(), Group);
+    EXPECT_EQ(Group->Members(), QList<TBoardHighlight *>({A, B}));
+    EXPECT_NE(Elsewhere->Group(), Group);
+    EXPECT_EQ(Elsewhere->Group()->Members(), QList<TBoardHighlight *>{Elsewhere});
+
+    B->MouseEnter(0);
+    ASSERT_NE(B->Popup(), nullptr);
+    EXPECT_EQ(Group->Popup(), B->Popup());
+    EXPECT_EQ(A->Popup(), nullptr) << "the group's popup shows for every member";
+    EXPECT_TRUE(A->MouseIn());
+
+    Elsewhere->MouseEnter(0);
+    ASSERT_NE(Elsewhere->Popup(), nullptr) << "not hidden by a same-titled group";
+    EXPECT_NE(Elsewhere->Popup(), B->Popup());
+    EXPECT_TRUE(B->Popup()->isVisible() && Elsewhere->Popup()->isVisible());
+    B->Popup()->close();
+    Elsewhere->Popup()->close();
 }
 
 // Every member present at the start is visited once although each comes to

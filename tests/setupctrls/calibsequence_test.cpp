@@ -38,7 +38,7 @@ public:
         Hint = new QLabel(QStringLiteral("Press Go"), centralWidget());
     }
 
-    TSetupSupporter::TCalibDisplay Display()
+    TCalibrationRun::TCalibDisplay Display()
     {
         return {[this] { return Combo; }, [this] { return Button; }, [this] { return Hint; }};
     }
@@ -65,8 +65,8 @@ protected:
 
     void Begin()
     {
-        Sup->BeginCalibration();
-        ASSERT_TRUE(Sup->Calibrating());
+        Sup->Calibration().BeginCalibration();
+        ASSERT_TRUE(Sup->Calibration().Calibrating());
     }
     bool TimerRunning() const
     {
@@ -83,11 +83,11 @@ protected:
     int Passes = 0;
     QList<int> Answers;
     QList<BoxSeen> Boxes;
-    ScopedMessageBoxHandler Handler{
-        [this](const QString &Text, const QString &Caption, unsigned Flags) {
-            Boxes << BoxSeen{Text, Caption, Flags, Sup->Calibrating(), TimerRunning()};
-            return Answers.isEmpty() ? IDCANCEL : Answers.takeFirst();
-        }};
+    ScopedMessageBoxHandler Handler{[this](const QString &Text, const QString &Caption,
+                                           unsigned Flags) {
+        Boxes << BoxSeen{Text, Caption, Flags, Sup->Calibration().Calibrating(), TimerRunning()};
+        return Answers.isEmpty() ? IDCANCEL : Answers.takeFirst();
+    }};
 };
 
 const char TotalFailure[] = "Total A/D failure. The card may not be installed, or it may be "
@@ -118,16 +118,16 @@ TEST_P(CalibPass, AsksEveryChannelAndActsOnTheWholePass)
     Sup->SetChannels(static_cast<quint8>(Case.Channels));
     Sup->SetChangeButtons(Case.ChangeButtons);
     if (Case.RegisterDisplay) {
-        ASSERT_TRUE(Sup->AddCalibDisplay(Host.Display()));
+        ASSERT_TRUE(Sup->Calibration().AddCalibDisplay(Host.Display()));
     }
     int StartClicks = 0;
-    Sup->OnStartButtonClick = [&](QObject *) { ++StartClicks; };
-    Sup->SetOnBeginCalib([&](QObject *Sender) {
+    Sup->Calibration().OnStartButtonClick = [&](QObject *) { ++StartClicks; };
+    Sup->Calibration().SetOnBeginCalib([&](QObject *Sender) {
         EXPECT_EQ(Sender, Sup);
         ++Passes;
     });
     QList<bool> EnteredAllBad; // ItsAllBad as each call of the first pass saw it
-    Sup->OnGetCalibString = [&](QObject *, uint8_t Channel, bool &ItsAllBad) {
+    Sup->Calibration().OnGetCalibString = [&](QObject *, uint8_t Channel, bool &ItsAllBad) {
         if (Passes == 1)
             EnteredAllBad << ItsAllBad;
         if (Channel == Case.GoodChannel)
@@ -139,7 +139,7 @@ TEST_P(CalibPass, AsksEveryChannelAndActsOnTheWholePass)
     Begin();
     ASSERT_TRUE(WaitForPasses(Case.PassesToWait));
     if (!Case.StillCalibrating) {
-        ASSERT_TRUE(RunEventLoopUntil([&] { return !Sup->Calibrating(); }));
+        ASSERT_TRUE(RunEventLoopUntil([&] { return !Sup->Calibration().Calibrating(); }));
     }
 
     // One flag for the whole pass: True at the first channel, not reset after
@@ -155,7 +155,7 @@ TEST_P(CalibPass, AsksEveryChannelAndActsOnTheWholePass)
         EXPECT_EQ(Box.Flags, TotalFailureFlags);
         EXPECT_FALSE(Box.Calibrating || Box.TimerRunning) << "the timer stops before a box opens";
     }
-    EXPECT_EQ(Sup->Calibrating(), Case.StillCalibrating);
+    EXPECT_EQ(Sup->Calibration().Calibrating(), Case.StillCalibrating);
     EXPECT_EQ(TimerRunning(), Case.StillCalibrating);
     EXPECT_EQ(Host.Button->text(), Case.Caption);
     if (Case.RegisterDisplay) {
@@ -172,7 +172,7 @@ TEST_P(CalibPass, AsksEveryChannelAndActsOnTheWholePass)
     // Ended with ChangeButtons, the button starts the host's next run.
     Host.Button->click();
     EXPECT_EQ(StartClicks, Case.Caption == QLatin1String("Start") ? 1 : 0);
-    Sup->SetCalibrating(false);
+    Sup->Calibration().SetCalibrating(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -205,8 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CalibRun, WithoutOnGetCalibStringTheRunStopsWithAWarning)
 {
-    ASSERT_TRUE(Sup->AddCalibDisplay(Host.Display()));
-    Sup->SetOnBeginCalib([&](QObject *) { ++Passes; });
+    ASSERT_TRUE(Sup->Calibration().AddCalibDisplay(Host.Display()));
+    Sup->Calibration().SetOnBeginCalib([&](QObject *) { ++Passes; });
     Begin();
     ASSERT_TRUE(RunEventLoopUntil([&] { return !Boxes.isEmpty(); }));
     ASSERT_EQ(Boxes.size(), 1);
@@ -216,7 +216,7 @@ TEST_F(CalibRun, WithoutOnGetCalibStringTheRunStopsWithAWarning)
     EXPECT_FALSE(Boxes[0].Calibrating || Boxes[0].TimerRunning);
     EXPECT_EQ(Passes, 1) << "OnBeginCalib comes first";
     EXPECT_EQ(Host.Button->text(), "Start");
-    EXPECT_FALSE(Sup->Calibrating());
+    EXPECT_FALSE(Sup->Calibration().Calibrating());
     EXPECT_FALSE(Host.Hint->isHidden()) << "the pass ended before hiding anything";
 }
 
@@ -225,16 +225,16 @@ TEST_F(CalibRun, WithoutOnGetCalibStringTheRunStopsWithAWarning)
 TEST_F(CalibRun, ShortComboBoxesKeepTheirItems)
 {
     CalibHost Short(3);
-    ASSERT_TRUE(Sup->AddCalibDisplay(Short.Display()));
-    ASSERT_TRUE(Sup->AddCalibDisplay(Host.Display()));
-    Sup->SetOnBeginCalib([&](QObject *) { ++Passes; });
-    Sup->OnGetCalibString = [](QObject *, uint8_t Channel, bool &ItsAllBad) {
+    ASSERT_TRUE(Sup->Calibration().AddCalibDisplay(Short.Display()));
+    ASSERT_TRUE(Sup->Calibration().AddCalibDisplay(Host.Display()));
+    Sup->Calibration().SetOnBeginCalib([&](QObject *) { ++Passes; });
+    Sup->Calibration().OnGetCalibString = [](QObject *, uint8_t Channel, bool &ItsAllBad) {
         ItsAllBad = false;
         return QStringLiteral("v%1").arg(Channel);
     };
     Begin();
     ASSERT_TRUE(WaitForPasses(2));
-    Sup->EndCalibration();
+    Sup->Calibration().EndCalibration();
     ASSERT_EQ(Short.Combo->count(), 3);
     for (int ch = 0; ch < 3; ++ch)
         EXPECT_EQ(Short.Combo->itemText(ch), QStringLiteral("Channel %1\tv%1").arg(ch));
@@ -247,35 +247,36 @@ TEST_F(CalibRun, ShortComboBoxesKeepTheirItems)
 TEST_F(CalibRun, DisplaysLookTheirControlsUpWhenUsed)
 {
     QComboBox *Later = nullptr;
-    ASSERT_TRUE(Sup->AddCalibDisplay({[&] { return Later; }, nullptr, [] { return nullptr; }}));
-    Sup->SetChannelLine(0, "before");
+    ASSERT_TRUE(Sup->Calibration().AddCalibDisplay(
+        {[&] { return Later; }, nullptr, [] { return nullptr; }}));
+    Sup->Calibration().SetChannelLine(0, "before");
     QComboBox Combo;
     Combo.addItems({"a", "b"});
     Later = &Combo;
-    Sup->SetChannelLine(1, "after");
+    Sup->Calibration().SetChannelLine(1, "after");
     EXPECT_EQ(Combo.itemText(0), "a");
     EXPECT_EQ(Combo.itemText(1), "Channel 1\tafter");
-    Sup->EndCalibration();
+    Sup->Calibration().EndCalibration();
 }
 
 TEST_F(CalibRun, AtMost256DisplaysAreKept)
 {
-    for (int i = 0; i < TSetupSupporter::MaxCalibDisplays; ++i)
-        ASSERT_TRUE(Sup->AddCalibDisplay({}));
-    EXPECT_FALSE(Sup->AddCalibDisplay(Host.Display()));
-    EXPECT_EQ(Sup->CalibDisplayCount(), TSetupSupporter::MaxCalibDisplays);
+    for (int i = 0; i < TCalibrationRun::MaxCalibDisplays; ++i)
+        ASSERT_TRUE(Sup->Calibration().AddCalibDisplay({}));
+    EXPECT_FALSE(Sup->Calibration().AddCalibDisplay(Host.Display()));
+    EXPECT_EQ(Sup->Calibration().CalibDisplayCount(), TCalibrationRun::MaxCalibDisplays);
 }
 
 TEST_F(CalibRun, SettingOnBeginCalibOnlyReconsidersTheTimer)
 {
-    Sup->SetOnBeginCalib([](QObject *) {});
+    Sup->Calibration().SetOnBeginCalib([](QObject *) {});
     EXPECT_FALSE(TimerRunning()) << "idle, no help pending: nothing starts";
-    Sup->SetCalibrating(true);
-    Sup->SetOnBeginCalib([&](QObject *) { ++Passes; });
+    Sup->Calibration().SetCalibrating(true);
+    Sup->Calibration().SetOnBeginCalib([&](QObject *) { ++Passes; });
     EXPECT_TRUE(TimerRunning());
-    Sup->SetCalibrating(true);
-    EXPECT_TRUE(Sup->Calibrating()) << "an equal value changes nothing";
-    Sup->SetCalibrating(false);
+    Sup->Calibration().SetCalibrating(true);
+    EXPECT_TRUE(Sup->Calibration().Calibrating()) << "an equal value changes nothing";
+    Sup->Calibration().SetCalibrating(false);
     EXPECT_FALSE(TimerRunning());
 }
 
@@ -284,20 +285,20 @@ TEST_F(CalibRun, SettingOnBeginCalibOnlyReconsidersTheTimer)
 // further pass starts, so boxes do not pile up.
 TEST_F(CalibRun, ExceptionInAPassIsShownOnceAndTheRunGoesOn)
 {
-    ASSERT_TRUE(Sup->AddCalibDisplay(Host.Display()));
+    ASSERT_TRUE(Sup->Calibration().AddCalibDisplay(Host.Display()));
     int AskedAfterThrow = 0;
     int PassesWhileBoxOpen = 0;
-    Sup->SetOnBeginCalib([&](QObject *) {
+    Sup->Calibration().SetOnBeginCalib([&](QObject *) {
         if (++Passes == 1)
             throw std::runtime_error("reading failed");
     });
-    Sup->OnGetCalibString = [&](QObject *, uint8_t, bool &ItsAllBad) {
+    Sup->Calibration().OnGetCalibString = [&](QObject *, uint8_t, bool &ItsAllBad) {
         ItsAllBad = false;
         ++AskedAfterThrow;
         return QString();
     };
     ScopedMessageBoxHandler ModalBox([&](const QString &Text, const QString &, unsigned) {
-        Boxes << BoxSeen{Text, {}, 0, Sup->Calibrating(), TimerRunning()};
+        Boxes << BoxSeen{Text, {}, 0, Sup->Calibration().Calibrating(), TimerRunning()};
         // A real box runs its own event loop while it is open.
         const int Before = Passes;
         RunEventLoop(350);
@@ -306,7 +307,7 @@ TEST_F(CalibRun, ExceptionInAPassIsShownOnceAndTheRunGoesOn)
     });
     Begin();
     ASSERT_TRUE(WaitForPasses(3));
-    Sup->EndCalibration();
+    Sup->Calibration().EndCalibration();
     ASSERT_EQ(Boxes.size(), 1);
     EXPECT_EQ(Boxes[0].Text, "reading failed");
     EXPECT_TRUE(Boxes[0].Calibrating) << "the run stays in its state";

@@ -115,15 +115,16 @@ TEST_F(Supporter, StartsWithTheConstructorsValues)
     EXPECT_EQ(Sup->Channels(), 8);
     EXPECT_TRUE(Sup->ChangeButtons()) << "stored default False, constructor value True";
     EXPECT_TRUE(Sup->bSeries());
-    EXPECT_FALSE(Sup->OnGetCardString || Sup->OnGetCalibString || Sup->OnBeginCalib()
-                 || Sup->OnStartButtonClick || Sup->OnStopButtonClick);
-    EXPECT_FALSE(Sup->Calibrating());
+    EXPECT_FALSE(Sup->OnGetCardString || Sup->Calibration().OnGetCalibString
+                 || Sup->Calibration().OnBeginCalib() || Sup->Calibration().OnStartButtonClick
+                 || Sup->Calibration().OnStopButtonClick);
+    EXPECT_FALSE(Sup->Calibration().Calibrating());
     EXPECT_FALSE(Sup->ShowHelpPending());
     EXPECT_FALSE(Sup->WindowHandle()->TimerRunning(TSetupSupporter::TimerId));
     EXPECT_EQ(Sup->HelpForm(), nullptr);
     EXPECT_EQ(Sup->TechForm(), nullptr);
     EXPECT_EQ(Sup->PCIForm(), nullptr);
-    EXPECT_EQ(Sup->CalibDisplayCount(), 0);
+    EXPECT_EQ(Sup->Calibration().CalibDisplayCount(), 0);
     EXPECT_EQ(Sup->property("Channels").toInt(), 8);
 }
 
@@ -463,7 +464,7 @@ TEST(SupporterScale, FactorFollowsTheSmallerRatioAndNeverShrinks)
         double Factor;
     } Cases[] = {{640, 480, 1.0}, {800, 600, 1.0}, {1024, 768, 1.28}, {1920, 1080, 2.4}};
     for (const auto &C : Cases)
-        EXPECT_DOUBLE_EQ(TSetupSupporter::ScaleFactor(C.Width, C.Height), C.Factor)
+        EXPECT_DOUBLE_EQ(THelpForm::ScaleFactor(C.Width, C.Height), C.Factor)
             << C.Width << " x " << C.Height;
 }
 
@@ -738,19 +739,19 @@ TEST_F(Supporter, WindowsOpenCentredOnTheMainWindowAndKeepTheirPlace)
 TEST_F(Supporter, HelpTickMakesNoPassAndLeavesARunsTimerRunning)
 {
     int Passes = 0;
-    Sup->SetOnBeginCalib([&](QObject *) { ++Passes; });
-    Sup->OnGetCalibString = [](QObject *, uint8_t, bool &ItsAllBad) {
+    Sup->Calibration().SetOnBeginCalib([&](QObject *) { ++Passes; });
+    Sup->Calibration().OnGetCalibString = [](QObject *, uint8_t, bool &ItsAllBad) {
         ItsAllBad = false;
         return QString();
     };
     Sup->CreateSupportWindows();
-    Sup->SetCalibrating(true);
+    Sup->Calibration().SetCalibrating(true);
     Sup->TimerTick();
     EXPECT_TRUE(Sup->HelpForm()->isVisible());
     EXPECT_EQ(Passes, 0);
     EXPECT_TRUE(Sup->WindowHandle()->TimerRunning(TSetupSupporter::TimerId));
     ASSERT_TRUE(RunEventLoopUntil([&] { return Passes >= 2; }));
-    Sup->SetCalibrating(false);
+    Sup->Calibration().SetCalibrating(false);
 }
 
 // A timer that cannot be started ends the build with the out-of-resources
