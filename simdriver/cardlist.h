@@ -57,8 +57,9 @@ public:
 // escape sequence.
 std::string Printable(const std::string &Text);
 
-// Channel count of a known model, MaxChannels for an unknown device ID: the
-// simulator gives any card it is told of the largest register set.
+// Channel count of a known model, boardfacts::MaxChannels for an unknown
+// device ID: the simulator gives any card it is told of the largest
+// register set.
 int ChannelCount(uint32_t DeviceID);
 
 // Size of a card's base block (the register map's, for its channel count).

@@ -60,6 +60,8 @@ struct StateImage {
 inline constexpr size_t StateImage::Version1Size = offsetof(StateImage, Errors);
 
 static_assert(sizeof(ChannelErrors) == 4 && alignof(StateImage) == 4);
+// Files on disk have this layout: the board facts it is built from must not move it.
+static_assert(StateImage::Version1Size == 312 && sizeof(StateImage) == 376);
 static_assert(offsetof(StateImage, BaseBlock) % 4 == 0 && offsetof(StateImage, CalBlock) % 4 == 0);
 
 // The state file's name for a card, e.g. "6C98-E800-EC00.regs".
