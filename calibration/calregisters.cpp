@@ -1,14 +1,11 @@
 #include "calregisters.h"
 
+#include "boardfacts/ranges.h"
+#include "boardfacts/registermap.h"
 #include "driver/tessdrv.h"
 
 #include <chrono>
 #include <thread>
-
-namespace {
-constexpr uint16_t FullScale = 4095;
-constexpr uint32_t RangeBytes = 0xF0;
-} // namespace
 
 void TCalRegisters::Wait()
 {
@@ -20,52 +17,47 @@ void TCalRegisters::Wait()
         std::this_thread::sleep_for(Minimum - Elapsed + std::chrono::microseconds(1));
 }
 
-uint32_t TCalRegisters::CalBytePort(int Channel, int Range) const
-{
-    return CalBase + 32u * static_cast<uint32_t>(Range) + 2u * static_cast<uint32_t>(Channel);
-}
-
 std::optional<uint16_t> TCalRegisters::ReadCalValue(int Channel, int Range, TCalPhase Phase) const
 {
-    if (!ValidRange(Range))
+    if (!boardfacts::IsRange(Range))
         return std::nullopt;
     Wait();
-    const uint32_t Port = CalBytePort(Channel, Range);
     if (Phase == cpFullScale)
-        return static_cast<uint16_t>(FullScale - (InPortB(Port + 1) & 0xFF));
-    return static_cast<uint16_t>(InPortB(Port) & 0xFF);
+        return boardfacts::FullScaleCode(static_cast<uint8_t>(
+            InPortB(CalBase + boardfacts::FullScaleByte(Channel, Range)) & 0xFF));
+    return static_cast<uint16_t>(InPortB(CalBase + boardfacts::ZeroByte(Channel, Range)) & 0xFF);
 }
 
 bool TCalRegisters::WriteCalValue(int Channel, int Range, TCalPhase Phase, uint16_t Value) const
 {
-    if (!ValidRange(Range))
+    if (!boardfacts::IsRange(Range))
         return false;
     Wait();
-    const uint32_t Port = CalBytePort(Channel, Range);
     if (Phase == cpFullScale)
-        OutPortB(Port + 1, static_cast<uint32_t>(FullScale - Value) & 0xFF);
+        OutPortB(CalBase + boardfacts::FullScaleByte(Channel, Range),
+                 boardfacts::FullScaleComplement(Value));
     else
-        OutPortB(Port, Value & 0xFF);
+        OutPortB(CalBase + boardfacts::ZeroByte(Channel, Range), Value & 0xFF);
     return true;
 }
 
 uint16_t TCalRegisters::ReadRange(int Channel) const
 {
-    return static_cast<uint16_t>(InPortB(CalBase + RangeBytes + static_cast<uint32_t>(Channel)));
+    return static_cast<uint16_t>(InPortB(CalBase + boardfacts::RangeByte(Channel)));
 }
 
 void TCalRegisters::WriteRange(int Channel, uint8_t Range) const
 {
-    OutPortB(CalBase + RangeBytes + static_cast<uint32_t>(Channel), Range);
+    OutPortB(CalBase + boardfacts::RangeByte(Channel), Range);
 }
 
 void TCalRegisters::WriteOutput(int Channel, uint16_t Code) const
 {
-    OutPort(CardBase + 2u * static_cast<uint32_t>(Channel), Code);
+    OutPort(CardBase + boardfacts::DaRegister(Channel), Code);
 }
 
 void TCalRegisters::ReadStatus() const
 {
-    InPortB(CardBase + 15u);
-    InPortB(CardBase + 10u);
+    InPortB(CardBase + boardfacts::FirstStatusRegister);
+    InPortB(CardBase + boardfacts::SecondStatusRegister);
 }

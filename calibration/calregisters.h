@@ -1,11 +1,7 @@
 #pragma once
-// The card's registers as calibration uses them, all absolute I/O ports:
-//   CardBase + 2*ch             16-bit D/A code of channel ch
-//   CardBase + 15, CardBase + 10  status bytes, read once per card selection
-//   CalBase + 32*r + 2*ch       zero code of channel ch in range r (0..255)
-//   CalBase + 32*r + 2*ch + 1   full-scale complement: output 4095 - byte
-//   CalBase + 0xF0 + ch         range index of channel ch (0..6)
-// The card needs more than 10 ms before each calibration-byte access.
+// Calibration's access to a card's registers (boardfacts/registermap.h), as
+// absolute I/O ports from the card's two bases. The card needs more than
+// 10 ms before each calibration-byte access; this class waits for it.
 
 #include "calibration/calphase.h"
 
@@ -14,14 +10,7 @@
 
 class TCalRegisters {
 public:
-    static constexpr int NumRanges = 7;
-    static constexpr int NumChannels = 16;
-    static constexpr uint16_t BipolarOffset = 1920;
-
     TCalRegisters(uint32_t CardBase, uint32_t CalBase) : CardBase(CardBase), CalBase(CalBase) {}
-
-    static bool ValidRange(int Range) { return Range >= 0 && Range < NumRanges; }
-    static bool Bipolar(int Range) { return Range >= 3 && Range <= 5; }
 
     // Zero code or full-scale code, as the spin edit shows it in Phase: the
     // byte itself, or 4095 minus the complement in cpFullScale. Nothing is
@@ -46,8 +35,6 @@ public:
     static void Wait();
 
 private:
-    uint32_t CalBytePort(int Channel, int Range) const;
-
     uint32_t CardBase;
     uint32_t CalBase;
 };

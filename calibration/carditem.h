@@ -5,6 +5,8 @@
 // whose columns shift when a driver reports an address of more than four
 // hexadecimal digits.
 
+#include "boardfacts/models.h"
+
 #include <QMetaType>
 #include <QString>
 
@@ -14,16 +16,16 @@
 struct TCardItem {
     uint32_t CardBase = 0; // as the driver reports them
     uint32_t CalBase = 0;
-    QString Suffix;       // "4", "8V", "16V"
-    int LastChannel = -1; // channel count minus one
+    const boardfacts::Model *Model = nullptr; // null only in an empty item
+    int LastChannel = -1;                     // channel count minus one
 
     // The entry of a card with a supported PCI device ID; none otherwise.
     static std::optional<TCardItem> ForCard(uint32_t DeviceID, uint32_t Base, uint32_t Bar);
 
     // "BASE: " + Base and Bar in four (or more) hexadecimal digits, upper
-    // case, each followed by ":", then the suffix.
+    // case, each followed by ":", then the model's suffix.
     QString Text() const;
-    // "PCI-VRX-16V Calibration".
+    // The model's heading: "PCI-VRX-16V Calibration".
     QString Heading() const;
 };
 

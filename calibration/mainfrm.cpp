@@ -1,5 +1,6 @@
 #include "mainfrm.h"
 
+#include "boardfacts/registermap.h"
 #include "calibration/carditem.h"
 #include "calibration/rangeswitches.h"
 #include "driver/tessdrv.h"
@@ -159,7 +160,7 @@ void TMainFrm::FormCreate()
         // A failed query leaves the variables at 0, a device ID of no model.
         uint32_t DeviceID = 0, Base = 0, Bar = 0;
         QueryCardInfo(CardNum, &DeviceID, &Base, nullptr, nullptr);
-        QueryBARBase(CardNum, 3, &Bar);
+        QueryBARBase(CardNum, boardfacts::CalBlockBar, &Bar);
         if (const auto Item = TCardItem::ForCard(DeviceID, Base, Bar)) {
             AddressList->addItem(Item->Text(), QVariant::fromValue(*Item));
             FState.CardFound = true;

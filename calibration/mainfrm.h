@@ -3,6 +3,7 @@
 // ranges and range-switch diagrams, and the Zero / Full Scale / Done steps
 // that drive the outputs with the stored codes while the user trims them.
 
+#include "boardfacts/registermap.h"
 #include "calibration/calregisters.h"
 #include "calibration/calstate.h"
 
@@ -23,7 +24,7 @@ class TMainFrm : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int NumChannels = TCalRegisters::NumChannels;
+    static constexpr int NumChannels = boardfacts::MaxChannels;
     // Card indexes asked of the driver at most, whatever count it reports.
     static constexpr int32_t MaxListedCards = 256;
 

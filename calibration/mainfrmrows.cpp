@@ -3,6 +3,7 @@
 
 #include "mainfrm.h"
 
+#include "boardfacts/ranges.h"
 #include "calibration/rangeswitches.h"
 #include "platform/fonts.h"
 #include "platform/image.h"
@@ -14,10 +15,11 @@
 
 namespace {
 
+// What a calibration byte can stand for.
 constexpr int MinZeroCode = 0;
 constexpr int MaxZeroCode = 255;
-constexpr int MinFullScaleCode = 3840;
-constexpr int MaxFullScaleCode = 4095;
+constexpr int MinFullScaleCode = boardfacts::FullScaleCode(255);
+constexpr int MaxFullScaleCode = boardfacts::FullScaleCode(0);
 
 int Tag(const QObject *Control) { return Control->property("Tag").toInt(); }
 
@@ -81,7 +83,7 @@ void TMainFrm::CreateChannelRow(int Channel)
 // addressed with it.
 void TMainFrm::SelectChannelRange(int Channel, int Range)
 {
-    const bool Valid = TCalRegisters::ValidRange(Range);
+    const bool Valid = boardfacts::IsRange(Range);
     ChanBoxes[Channel]->setCurrentIndex(Valid ? Range : -1);
     DrawRangeSwitches(ChanImages[Channel], RangePattern(Range));
     ChanButtons[Channel]->setEnabled(Valid);
@@ -97,7 +99,7 @@ void TMainFrm::ButtonClick(QPushButton *Sender)
     const int Channel = Tag(Sender);
     QComboBox *Box = ChanBoxes[Channel];
     const int Range = Box->currentIndex();
-    if (!TCalRegisters::ValidRange(Range))
+    if (!boardfacts::IsRange(Range))
         return;
 
     ChanButtons[Channel]->hide();

@@ -3,6 +3,8 @@
 
 #include "mainfrm.h"
 
+#include "boardfacts/ranges.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -10,8 +12,16 @@
 #include <QTimer>
 
 namespace {
+
 const QString AdjustText = QStringLiteral("Adjust each channel's output until voltage is reached.");
+
+// No selection (-1) is no bipolar range.
+bool Bipolar(int Range)
+{
+    return boardfacts::IsRange(Range) && boardfacts::Ranges()[Range].Bipolar;
 }
+
+} // namespace
 
 std::optional<uint16_t> TMainFrm::ReadCalValue(int Channel) const
 {
@@ -92,9 +102,8 @@ void TMainFrm::timerTimer()
     const TCalRegisters Card = Registers();
     for (int Channel = 0; Channel <= FState.LastChannel; ++Channel) {
         uint16_t Code = static_cast<uint16_t>(ChanSpins[Channel]->value());
-        if (FState.Phase != cpFullScale
-            && TCalRegisters::Bipolar(ChanBoxes[Channel]->currentIndex()))
-            Code += TCalRegisters::BipolarOffset;
+        if (FState.Phase != cpFullScale && Bipolar(ChanBoxes[Channel]->currentIndex()))
+            Code += boardfacts::BipolarZeroOffset;
         Card.WriteOutput(Channel, Code);
     }
 }

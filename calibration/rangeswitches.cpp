@@ -1,5 +1,6 @@
 #include "rangeswitches.h"
 
+#include "boardfacts/ranges.h"
 #include "platform/bitmap.h"
 #include "platform/colors.h"
 
@@ -9,16 +10,18 @@ constexpr TColor LeverColor = 0x000000CF;
 
 const QStringList &RangeNames()
 {
-    static const QStringList Names{"0-5V",    "0-2.5V", "0-10V", "+/-5V",
-                                   "+/-2.5V", "+/-10V", "4-20mA"};
+    static const QStringList Names = [] {
+        QStringList List;
+        for (const boardfacts::Range &Range : boardfacts::Ranges())
+            List << QString::fromLatin1(Range.Name);
+        return List;
+    }();
     return Names;
 }
 
 int RangePattern(int Range)
 {
-    if (Range < 0 || Range > 6)
-        return -1;
-    return Range > 2 ? Range + 1 : Range;
+    return boardfacts::IsRange(Range) ? boardfacts::Ranges()[Range].SwitchPattern : -1;
 }
 
 void DrawRangeSwitches(TImage *Image, int Pattern)

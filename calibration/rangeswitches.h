@@ -7,11 +7,10 @@
 
 #include <QStringList>
 
-// The seven output ranges, by range index: "0-5V" ... "4-20mA".
+// The seven output ranges' names, by range index: "0-5V" ... "4-20mA".
 const QStringList &RangeNames();
 
-// The switch pattern of range index 0..6: the index, plus one above 2
-// (pattern 3 does not occur); -1 for an index outside 0..6.
+// The switch pattern of range index 0..6; -1 for an index outside 0..6.
 int RangePattern(int Range);
 
 // Draws the diagram of Pattern (0..7) into Image. A pattern outside 0..7

@@ -2,6 +2,8 @@
 
 #include "simdriver/stateimage.h"
 
+#include "boardfacts/models.h"
+#include "boardfacts/ranges.h"
 #include "platform/sysutils.h"
 
 #include <cerrno>
@@ -52,8 +54,9 @@ std::vector<CardInfo> TBenchReader::Cards(QString &Problem)
 
 QString TBenchReader::CardText(const CardInfo &Card)
 {
+    const boardfacts::Model *Model = boardfacts::FindModel(Card.DeviceID);
     return "BASE: " + platform::IntToHex(Card.Base, 4) + ":" + platform::IntToHex(Card.Bar3Base, 4)
-        + ":" + QString::fromStdString(simdriver::ModelSuffix(Card.DeviceID));
+        + ":" + QString::fromLatin1(Model ? Model->Suffix : "");
 }
 
 TCardReading TBenchReader::Read(const CardInfo &Card)
@@ -116,7 +119,7 @@ TCardReading TBenchReader::ReadFile(const CardInfo &Card, const QString &Path)
         TChannelReading Out;
         Out.RangeByte = Image.RangeByte(Channel);
         Out.Code = Image.DaRegister(Channel);
-        if (OutputModel::IsRange(Out.RangeByte)) {
+        if (boardfacts::IsRange(Out.RangeByte)) {
             Out.Range = Out.RangeByte;
             Out.Output = OutputModel::Output(Out.Range, Out.Code,
                                              Card.Ideal ? simdriver::ChannelErrors{}
@@ -129,9 +132,9 @@ TCardReading TBenchReader::ReadFile(const CardInfo &Card, const QString &Path)
 
 QString TBenchReader::FormatOutput(int Range, double Output)
 {
-    const bool Current = OutputModel::Range(Range).Current;
-    QString Text = QString::number(Output, 'f', Current ? 3 : 4);
+    const boardfacts::Unit Unit = boardfacts::Ranges()[Range].Unit;
+    QString Text = QString::number(Output, 'f', Unit == boardfacts::Unit::Milliampere ? 3 : 4);
     if (Text.startsWith('-') && Text.count('0') == Text.size() - 2)
         Text.remove(0, 1);
-    return Text + (Current ? " mA" : " V");
+    return Text + ' ' + QString::fromLatin1(boardfacts::UnitSymbol(Unit));
 }

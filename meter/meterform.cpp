@@ -2,6 +2,9 @@
 
 #include "benchreader.h"
 
+#include "boardfacts/models.h"
+#include "boardfacts/ranges.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,7 +16,6 @@
 #include <algorithm>
 
 using simdriver::CardInfo;
-using simdriver::OutputModel;
 
 TMeterForm::TMeterForm(QWidget *Parent) : QWidget(Parent)
 {
@@ -91,8 +93,8 @@ void TMeterForm::Refresh()
     QString Problem;
     std::vector<CardInfo> Cards = FCardSource.Cards(Problem);
     // Calib lists only the models it knows; so does the meter.
-    std::erase_if(
-        Cards, [](const CardInfo &Card) { return simdriver::ModelSuffix(Card.DeviceID).empty(); });
+    std::erase_if(Cards,
+                  [](const CardInfo &Card) { return !boardfacts::FindModel(Card.DeviceID); });
     UpdateCardList(Cards);
 
     QStringList Messages;
@@ -149,7 +151,7 @@ void TMeterForm::ShowReading(const TCardReading &Reading)
         const bool Known = Channel.Range >= 0;
         SetCell(Row, colChannel, QString::number(Row));
         SetCell(Row, colRange,
-                Known ? QString::fromLatin1(OutputModel::Range(Channel.Range).Name)
+                Known ? QString::fromLatin1(boardfacts::Ranges()[Channel.Range].Name)
                       : QString("byte %1: no range").arg(Channel.RangeByte));
         SetCell(Row, colCode, QString::number(Channel.Code));
         SetCell(Row, colOutput,

@@ -10,12 +10,7 @@ const TMainFormVariant &LarkfieldForm()
         LarkfieldHighlights(),
         QStringLiteral("PCI-VRX-8/16"),
         QStringLiteral("PCI-KTM-8/16"),
-        {
-            {0x6CA8, "PCI-VRX-8"},
-            {0x6CA9, "PCI-VRX-8V"},
-            {0x6CB0, "PCI-VRX-16"},
-            {0x6CB1, "PCI-VRX-16V"},
-        },
+        boardfacts::ModelsListedBy(boardfacts::SetupProgram::Larkfield),
     };
     return Form;
 }

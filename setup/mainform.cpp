@@ -12,6 +12,8 @@
 
 #include "driver/tessdrv.h"
 
+#include "boardfacts/registermap.h"
+
 #include "platform/application.h"
 #include "platform/colors.h"
 #include "platform/combobox.h"
@@ -294,7 +296,7 @@ QString TMainForm::SetSupGetCardString(QObject *, int CardIndex)
     uint32_t CalBase = 0;
     if (QueryCardInfo(CardIndex, &DeviceID, &Base, nullptr, nullptr) == 0)
         return {};
-    if (QueryBARBase(CardIndex, 3, &CalBase) == 0)
+    if (QueryBARBase(CardIndex, boardfacts::CalBlockBar, &CalBase) == 0)
         return {};
     for (const TCardModel &Model : FModels) {
         if (Model.DeviceID == DeviceID)

@@ -2,18 +2,15 @@
 // What tells the two setup programs' main windows apart. Everything not in
 // this table is the same in both.
 
+#include "boardfacts/models.h"
 #include "setup/highlightlayout.h"
 
 #include <QString>
 
-#include <cstdint>
 #include <vector>
 
 // A board model that the program knows, by its PCI device ID.
-struct TCardModel {
-    uint32_t DeviceID;
-    const char *Name;
-};
+using TCardModel = boardfacts::Model;
 
 struct TMainFormVariant {
     // The board picture, a progressive JPEG built into the program; it is

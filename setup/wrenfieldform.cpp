@@ -10,11 +10,7 @@ const TMainFormVariant &WrenfieldForm()
         WrenfieldHighlights(),
         QStringLiteral("PCI-VRX-2/4/6"),
         QStringLiteral("PCI-KTM-2/4/6"),
-        {
-            {0x6C90, "PCI-VRX-2"},
-            {0x6C98, "PCI-VRX-4"},
-            {0x6CA0, "PCI-VRX-6"},
-        },
+        boardfacts::ModelsListedBy(boardfacts::SetupProgram::Wrenfield),
     };
     return Form;
 }

@@ -1,5 +1,8 @@
 #include "cardlist.h"
 
+#include "boardfacts/models.h"
+#include "boardfacts/registermap.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -161,7 +164,7 @@ PortRange BaseBlockOf(const CardInfo &Card)
 
 PortRange CalBlockOf(const CardInfo &Card)
 {
-    return {Card.Bar3Base, uint64_t{Card.Bar3Base} + CalBlockSize};
+    return {Card.Bar3Base, uint64_t{Card.Bar3Base} + boardfacts::CalBlockSize};
 }
 
 bool BlocksOverlap(const CardInfo &A, const CardInfo &B)
@@ -343,42 +346,13 @@ std::vector<CardInfo> CardList::ReadFile(const std::string &RawPath, std::string
 
 int ChannelCount(uint32_t DeviceID)
 {
-    switch (DeviceID) {
-    case 0x6C90:
-        return 2;
-    case 0x6C98:
-        return 4;
-    case 0x6CA0:
-        return 6;
-    case 0x6CA8:
-    case 0x6CA9:
-        return 8;
-    default:
-        return 16;
-    }
-}
-
-std::string ModelSuffix(uint32_t DeviceID)
-{
-    switch (DeviceID) {
-    case 0x6CA9:
-        return "8V";
-    case 0x6CB1:
-        return "16V";
-    case 0x6C90:
-    case 0x6C98:
-    case 0x6CA0:
-    case 0x6CA8:
-    case 0x6CB0:
-        return std::to_string(ChannelCount(DeviceID));
-    default:
-        return {};
-    }
+    const boardfacts::Model *Model = boardfacts::FindModel(DeviceID);
+    return Model ? Model->Channels : boardfacts::MaxChannels;
 }
 
 uint32_t BaseBlockSize(const CardInfo &Card)
 {
-    return std::max<uint32_t>(16, 2 * static_cast<uint32_t>(ChannelCount(Card.DeviceID)));
+    return boardfacts::BaseBlockSize(ChannelCount(Card.DeviceID));
 }
 
 } // namespace simdriver

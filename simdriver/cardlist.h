@@ -57,18 +57,12 @@ public:
 // escape sequence.
 std::string Printable(const std::string &Text);
 
-// Channel count of a known model, 16 for an unknown device ID.
+// Channel count of a known model, boardfacts::MaxChannels for an unknown
+// device ID: the simulator gives any card it is told of the largest
+// register set.
 int ChannelCount(uint32_t DeviceID);
 
-// The model's suffix ("4", "8V", "16V": PCI-VRX-16V); empty for an unknown
-// device ID.
-std::string ModelSuffix(uint32_t DeviceID);
-
-// Size of a card's base block: a 16-bit register per channel, and at least
-// up to the status byte at base + 15.
+// Size of a card's base block (the register map's, for its channel count).
 uint32_t BaseBlockSize(const CardInfo &Card);
-
-// Size of the calibration block behind base address register 3.
-constexpr uint32_t CalBlockSize = 256;
 
 } // namespace simdriver

@@ -4,6 +4,7 @@
 
 #include "simulator.h"
 
+#include "boardfacts/registermap.h"
 #include "driver/entrypoints.h"
 
 #include <cstdint>
@@ -105,12 +106,12 @@ TESS_EXPORT int32_t QueryBARBase(int32_t CardNum, int32_t Bar, uint32_t *BarBase
 {
     Simulator::Access Sim;
     const simdriver::CardInfo *Card = Sim->Card(CardNum);
-    // The cards decode base address register 3 only (the calibration block);
-    // register 0 is the base block.
+    // The cards decode two base address registers: the base block and the
+    // calibration block.
     uint32_t Found = 0;
     int32_t Result = 0;
-    if (Card && BarBase && (Bar == 0 || Bar == 3)) {
-        Found = Bar == 3 ? Card->Bar3Base : Card->Base;
+    if (Card && BarBase && (Bar == boardfacts::BaseBlockBar || Bar == boardfacts::CalBlockBar)) {
+        Found = Bar == boardfacts::CalBlockBar ? Card->Bar3Base : Card->Base;
         *BarBase = Found;
         Result = 1;
     }

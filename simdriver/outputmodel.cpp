@@ -1,22 +1,13 @@
 #include "outputmodel.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace simdriver {
 
 namespace {
 
-constexpr std::array<OutputRange, OutputModel::NumRanges> Ranges{{
-    {"0-5V", 0.0, 5.0, false},
-    {"0-2.5V", 0.0, 2.5, false},
-    {"0-10V", 0.0, 10.0, false},
-    {"+/-5V", -5.0, 5.0, false},
-    {"+/-2.5V", -2.5, 2.5, false},
-    {"+/-10V", -10.0, 10.0, false},
-    {"4-20mA", 4.0, 20.0, true},
-}};
+using boardfacts::Ranges;
 
 // Spreads a key's bits over the whole word (splitmix64's finaliser), so
 // that neighbouring channels and cards get unrelated errors.
@@ -28,7 +19,7 @@ uint64_t Mix(uint64_t Key)
     return Key ^ (Key >> 31);
 }
 
-double Span(int Range) { return Ranges[Range].High - Ranges[Range].Low; }
+double Span(int Range) { return Ranges()[Range].FullScale - Ranges()[Range].Low(); }
 
 // The output without rails: ZeroPoint at the zero code, plus the error
 // terms. Multiplied before it is divided, so the ideal card's values at the
@@ -42,18 +33,17 @@ double Unclipped(int Range, double Code, ChannelErrors Errors)
 
 } // namespace
 
-const OutputRange &OutputModel::Range(int Range) { return Ranges[Range]; }
-
-double OutputModel::ZeroPoint(int Range) { return IsBipolar(Range) ? 0.0 : Ranges[Range].Low; }
-
 uint16_t OutputModel::ZeroCode(int Range)
 {
-    return IsBipolar(Range) ? (LowCode + HighCode) / 2 : LowCode;
+    return Ranges()[Range].Bipolar ? (LowCode + HighCode) / 2 : LowCode;
 }
 
-double OutputModel::LowRail(int Range) { return Ranges[Range].Low - RailMargin * Span(Range); }
+double OutputModel::LowRail(int Range) { return Ranges()[Range].Low() - RailMargin * Span(Range); }
 
-double OutputModel::HighRail(int Range) { return Ranges[Range].High + RailMargin * Span(Range); }
+double OutputModel::HighRail(int Range)
+{
+    return Ranges()[Range].FullScale + RailMargin * Span(Range);
+}
 
 double OutputModel::Output(int Range, uint16_t Register, ChannelErrors Errors)
 {

@@ -23,6 +23,8 @@
 
 #include "simdriver/cardlist.h"
 
+#include "boardfacts/ranges.h"
+
 #include <cstdint>
 
 namespace simdriver {
@@ -34,16 +36,8 @@ struct ChannelErrors {
     bool operator==(const ChannelErrors &) const = default;
 };
 
-struct OutputRange {
-    const char *Name; // as Calib lists it: "0-10V", "+/-10V", "4-20mA"
-    double Low;       // the range's ends, in its unit
-    double High;
-    bool Current; // milliamperes, else volts
-};
-
 class OutputModel {
 public:
-    static constexpr int NumRanges = 7;
     static constexpr uint16_t LowCode = 128;   // the range's low end on an ideal card
     static constexpr uint16_t HighCode = 3968; // its high end
     static constexpr int SpanCodes = HighCode - LowCode;
@@ -52,18 +46,14 @@ public:
     static constexpr int MaxGainPpm = 5000;
     static constexpr double RailMargin = 0.05; // of the span, beyond each end
 
-    // Range 0..6, the index of the range byte and of Calib's list: 0-5 V,
-    // 0-2.5 V, 0-10 V, +/-5 V, +/-2.5 V, +/-10 V, 4-20 mA.
-    static bool IsRange(int Range) { return Range >= 0 && Range < NumRanges; }
-    static const OutputRange &Range(int Range);
-    static bool IsBipolar(int Range) { return Range >= 3 && Range <= 5; }
+    // Range is a range byte that names a range (boardfacts::IsRange).
 
     // The value the Zero step trims to (0 V, or 4 mA) and the code that gives
     // it on an ideal card (128, or 2048 on the bipolar ranges).
-    static double ZeroPoint(int Range);
+    static double ZeroPoint(int Range) { return boardfacts::Ranges()[Range].Zero; }
     static uint16_t ZeroCode(int Range);
     // The value the Full Scale step trims to: the range's high end.
-    static double FullScalePoint(int Range) { return OutputModel::Range(Range).High; }
+    static double FullScalePoint(int Range) { return boardfacts::Ranges()[Range].FullScale; }
     static double LowRail(int Range);
     static double HighRail(int Range);
 

@@ -1,5 +1,7 @@
 #include "simulator.h"
 
+#include "boardfacts/registermap.h"
+
 #include <cstdio>
 
 namespace simdriver {
@@ -78,7 +80,7 @@ Simulator::Target Simulator::Decode(uint32_t Port, int Width)
         const CardInfo &Info = Cards[Index];
         if (Holds(Info.Base, BaseBlockSize(Info)))
             return {Registers[Index].get(), CardRegisters::Block::Base, Port - Info.Base};
-        if (Holds(Info.Bar3Base, CalBlockSize))
+        if (Holds(Info.Bar3Base, boardfacts::CalBlockSize))
             return {Registers[Index].get(), CardRegisters::Block::Cal, Port - Info.Bar3Base};
     }
     return {};

@@ -1,5 +1,7 @@
 #include "stateimage.h"
 
+#include "boardfacts/ranges.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +13,9 @@ namespace simdriver {
 namespace {
 
 constexpr char StateMagic[8] = {'T', 'E', 'S', 'S', 'R', 'E', 'G', 'S'};
+
+// A new card's zero byte of a bipolar range; 0 on the other ranges.
+constexpr uint8_t FactoryBipolarZero = 128;
 
 std::string Hex(uint32_t Value)
 {
@@ -41,10 +46,11 @@ StateImage StateImage::Factory(const CardInfo &Card)
     Image.DeviceID = Card.DeviceID;
     Image.Base = Card.Base;
     Image.Bar3Base = Card.Bar3Base;
-    // Ranges 3, 4 and 5 are bipolar: their zero code sits mid-scale.
-    for (int Range = 3; Range <= 5; ++Range)
-        for (int Channel = 0; Channel < MaxChannels; ++Channel)
-            Image.CalBlock[32 * Range + 2 * Channel] = 128;
+    // A bipolar range's zero code sits mid-scale.
+    for (const boardfacts::Range &Range : boardfacts::Ranges())
+        if (Range.Bipolar)
+            for (int Channel = 0; Channel < MaxChannels; ++Channel)
+                Image.CalBlock[boardfacts::ZeroByte(Channel, Range.Byte)] = FactoryBipolarZero;
     Image.RecordErrors(Card);
     return Image;
 }
@@ -79,7 +85,8 @@ bool StateImage::ErrorsInBounds() const
 
 uint16_t StateImage::DaRegister(int Channel) const
 {
-    return static_cast<uint16_t>(BaseBlock[2 * Channel] | BaseBlock[2 * Channel + 1] << 8);
+    const uint32_t At = boardfacts::DaRegister(Channel);
+    return static_cast<uint16_t>(BaseBlock[At] | BaseBlock[At + 1] << 8);
 }
 
 std::string StateFileName(const CardInfo &Card)

@@ -10,6 +10,8 @@
 #include "simdriver/cardlist.h"
 #include "simdriver/outputmodel.h"
 
+#include "boardfacts/registermap.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,8 +19,9 @@
 namespace simdriver {
 
 struct StateImage {
-    static constexpr size_t BaseBlockSpace = 32;
-    static constexpr int MaxChannels = 16;
+    // Room for the largest base block, whatever the card's model.
+    static constexpr size_t BaseBlockSpace = boardfacts::BaseBlockSize(boardfacts::MaxChannels);
+    static constexpr int MaxChannels = boardfacts::MaxChannels;
 
     char Magic[8];
     uint32_t Version;
@@ -26,7 +29,7 @@ struct StateImage {
     uint32_t Base;
     uint32_t Bar3Base;
     uint8_t BaseBlock[BaseBlockSpace];
-    uint8_t CalBlock[CalBlockSize];
+    uint8_t CalBlock[boardfacts::CalBlockSize];
     ChannelErrors Errors[MaxChannels];
 
     static constexpr uint32_t CurrentVersion = 2;
@@ -51,12 +54,14 @@ struct StateImage {
     bool ErrorsInBounds() const;
 
     uint16_t DaRegister(int Channel) const;
-    uint8_t RangeByte(int Channel) const { return CalBlock[0xF0 + Channel]; }
+    uint8_t RangeByte(int Channel) const { return CalBlock[boardfacts::RangeByte(Channel)]; }
 };
 
 inline constexpr size_t StateImage::Version1Size = offsetof(StateImage, Errors);
 
 static_assert(sizeof(ChannelErrors) == 4 && alignof(StateImage) == 4);
+// Files on disk have this layout: the board facts it is built from must not move it.
+static_assert(StateImage::Version1Size == 312 && sizeof(StateImage) == 376);
 static_assert(offsetof(StateImage, BaseBlock) % 4 == 0 && offsetof(StateImage, CalBlock) % 4 == 0);
 
 // The state file's name for a card, e.g. "6C98-E800-EC00.regs".

@@ -4,6 +4,7 @@
 // key until the reading is as near the target as a step allows.
 
 #include "../calibration/calibfixture.h"
+#include "boardfacts/ranges.h"
 #include "driver/tessdrv.h"
 #include "meterfixture.h"
 
@@ -75,7 +76,7 @@ TEST_F(CalibrationBenchTest, TrimmingByTheMeterStoresTheCodesTheModelPredicts)
 {
     const CardInfo Card{0x6CB0, 0xD000, 0xD400};
     // Every range on some channel; the factory codes to start from.
-    const auto RangeOf = [](int Channel) { return Channel % OutputModel::NumRanges; };
+    const auto RangeOf = [](int Channel) { return Channel % boardfacts::NumRanges; };
     Start({Card16}, [&] {
         for (int Channel = 0; Channel < 16; ++Channel)
             OutPortB(0xD4F0 + Channel, static_cast<uint16_t>(RangeOf(Channel)));
@@ -101,7 +102,7 @@ TEST_F(CalibrationBenchTest, TrimmingByTheMeterStoresTheCodesTheModelPredicts)
         const simdriver::ChannelErrors Errors = OutputModel::ErrorsFor(Card, Channel);
         const int ZeroCode = OutputModel::NearestCode(Range, OutputModel::ZeroPoint(Range), Errors);
         const int At = 32 * Range + 2 * Channel;
-        EXPECT_EQ(Cal[At], ZeroCode - (OutputModel::IsBipolar(Range) ? 1920 : 0))
+        EXPECT_EQ(Cal[At], ZeroCode - (boardfacts::Ranges()[Range].Bipolar ? 1920 : 0))
             << "zero code of channel " << Channel;
         const std::set<int> FullCodes = NearestShown(Range, OutputModel::FullScalePoint(Range),
                                                      Errors);

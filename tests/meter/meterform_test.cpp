@@ -2,6 +2,7 @@
 
 #include "meterfixture.h"
 
+#include "boardfacts/ranges.h"
 #include "calibration/carditem.h"
 #include "driver/tessdrv.h"
 #include "simdriver/stateimage.h"
@@ -97,8 +98,7 @@ TEST(MeterForm, ShowsTheModelsOutputWithinOneRefreshOfAWrite)
     ASSERT_EQ(Meter.ChannelTable->rowCount(), 16);
     for (int Channel = 0; Channel < 16; ++Channel) {
         const int Range = Channel % 7;
-        EXPECT_EQ(Cell(Meter, Channel, TMeterForm::colRange),
-                  simdriver::OutputModel::Range(Range).Name);
+        EXPECT_EQ(Cell(Meter, Channel, TMeterForm::colRange), boardfacts::Ranges()[Range].Name);
         EXPECT_EQ(Cell(Meter, Channel, TMeterForm::colCode), QString::number(Codes[Channel % 8]));
         EXPECT_EQ(Cell(Meter, Channel, TMeterForm::colOutput),
                   ModelText(Card16, Channel, Range, Codes[Channel % 8]))

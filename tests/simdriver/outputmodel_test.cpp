@@ -1,10 +1,14 @@
 #include "simdriver/outputmodel.h"
 
+#include "boardfacts/ranges.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <utility>
 
+using boardfacts::NumRanges;
+using boardfacts::Ranges;
 using simdriver::CardInfo;
 using simdriver::ChannelErrors;
 using simdriver::OutputModel;
@@ -76,15 +80,14 @@ TEST(OutputModel, IdealZeroAndFullScaleValuesAreExact)
 {
     // The range byte's meaning, as Calib lists the ranges.
     const char *Names[] = {"0-5V", "0-2.5V", "0-10V", "+/-5V", "+/-2.5V", "+/-10V", "4-20mA"};
-    for (int Range = 0; Range < OutputModel::NumRanges; ++Range)
-        EXPECT_STREQ(OutputModel::Range(Range).Name, Names[Range]);
-    for (int Range = 0; Range < OutputModel::NumRanges; ++Range) {
+    for (int Range = 0; Range < NumRanges; ++Range)
+        EXPECT_STREQ(Ranges()[Range].Name, Names[Range]);
+    for (int Range = 0; Range < NumRanges; ++Range) {
         EXPECT_EQ(OutputModel::Output(Range, OutputModel::ZeroCode(Range), Ideal),
                   OutputModel::ZeroPoint(Range));
         EXPECT_EQ(OutputModel::Output(Range, OutputModel::HighCode, Ideal),
                   OutputModel::FullScalePoint(Range));
-        EXPECT_EQ(OutputModel::Output(Range, OutputModel::LowCode, Ideal),
-                  OutputModel::Range(Range).Low);
+        EXPECT_EQ(OutputModel::Output(Range, OutputModel::LowCode, Ideal), Ranges()[Range].Low());
     }
 }
 
@@ -93,9 +96,9 @@ TEST(OutputModel, IdealZeroAndFullScaleValuesAreExact)
 // bounds must leave both points inside them, on every range.
 TEST(OutputModel, EveryErrorWithinBoundsIsTrimmableOnEveryRange)
 {
-    for (int Range = 0; Range < OutputModel::NumRanges; ++Range) {
-        const int StepBase = OutputModel::IsBipolar(Range) ? 1920 : 0;
-        const double Lsb = (OutputModel::Range(Range).High - OutputModel::Range(Range).Low) / 3840;
+    for (int Range = 0; Range < NumRanges; ++Range) {
+        const int StepBase = Ranges()[Range].Bipolar ? 1920 : 0;
+        const double Lsb = (Ranges()[Range].FullScale - Ranges()[Range].Low()) / 3840;
         for (int Zero : {-20, -7, 0, 13, 20}) {
             for (int Gain : {-5000, -1234, 0, 2500, 5000}) {
                 const ChannelErrors Errors{static_cast<int16_t>(Zero), static_cast<int16_t>(Gain)};
