@@ -1,12 +1,13 @@
 #include "simulator.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 namespace simdriver {
 
 std::mutex Simulator::Lock;
 
-Simulator::Access::Access() : Guard(Lock) {}
+Simulator::Access::Access() : Guard(Lock), Current(Instance()) {}
 
 Simulator::Config Simulator::Config::From(const EnvSnapshot &Env)
 {
@@ -82,6 +83,19 @@ Simulator::Target Simulator::Decode(uint32_t Port, int Width)
             return {Registers[Index].get(), CardRegisters::Block::Cal, Port - Info.Bar3Base};
     }
     return {};
+}
+
+void Simulator::TraceCall(const char *Format, ...)
+{
+    if (!Log->IsOpen())
+        return;
+    // The longest line, QueryCardInfo's, has some 60 characters.
+    char Line[256];
+    va_list Args;
+    va_start(Args, Format);
+    std::vsnprintf(Line, sizeof Line, Format, Args);
+    va_end(Args);
+    Log->Write(Line);
 }
 
 uint32_t Simulator::Read(uint32_t Port, int Width)
