@@ -51,13 +51,9 @@ bool EnvSnapshot::Current() const
     // An entry added since is appended; one removed shortens the array.
     if (Now[Length] || (Length > 0 && Now[Length - 1] != Last))
         return false;
-    for (int Which = 0; Which < Count; ++Which) {
-        // The text too: an entry given with putenv may be changed in place.
-        if (Entries[Which]
-            && (Now[Slots[Which]] != Pointers[Which]
-                || std::strcmp(Pointers[Which], Entries[Which]->c_str()) != 0))
+    for (int Which = 0; Which < Count; ++Which)
+        if (Entries[Which] && Now[Slots[Which]] != Pointers[Which])
             return false;
-    }
     return true;
 }
 

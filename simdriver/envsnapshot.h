@@ -1,15 +1,16 @@
 #pragma once
 // The environment variables the simulator is built from, as they were when
 // it last read them. Every driver call asks whether they are still current,
-// so the check must cost a few nanoseconds: it looks up no variable. It
-// remembers where in the environment array each variable stood and checks
-// that the array, its length, its last entry and those entries are the same
-// and still hold the same text. Setting, replacing or removing a variable
-// through the C library changes one of these (a new variable is appended; a
-// removal shortens the array), so any change to the five variables is seen;
-// other changes may be reported too, which only costs one more reading. Only
-// a change makes the simulator resolve its configuration again (which may
-// look the user up in the password database).
+// so the check must cost a few nanoseconds: it looks no variable up and
+// reads no text. It remembers the environment array, its length, its last
+// entry and where each variable's entry stood, and checks that these are the
+// same. Setting, replacing or removing a variable with setenv, putenv or
+// unsetenv changes one of them: a new value is a new entry in the variable's
+// place (the C library never rewrites an entry's text), a new variable is
+// appended, a removal shortens the array. A string handed to putenv and then
+// edited in place is not seen. Other changes may be reported too, which only
+// costs one more reading. Only a change makes the simulator resolve its
+// configuration again (which may look the user up in the password database).
 
 #include <array>
 #include <cstddef>
@@ -38,7 +39,7 @@ private:
     size_t Length = 0;
     const char *Last = nullptr;
     // For each variable that was set: its index in the array, the entry
-    // there, and the entry's text ("NAME=value") as it was.
+    // there, and a copy of the entry's text ("NAME=value").
     std::array<size_t, Count> Slots{};
     std::array<const char *, Count> Pointers{};
     std::array<std::optional<std::string>, Count> Entries;

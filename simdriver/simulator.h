@@ -67,9 +67,19 @@ private:
     };
     Target Decode(uint32_t Port, int Width);
 
+    // A block of port addresses that one card answers, as Decode scans them.
+    struct Window {
+        uint32_t First = 0;
+        uint32_t Size = 0;
+        CardRegisters *Registers = nullptr;
+        CardRegisters::Block Where = CardRegisters::Block::Base;
+    };
+
     Config Settings;
     std::vector<CardInfo> Cards;
     std::vector<std::unique_ptr<CardRegisters>> Registers;
+    // Each card's base block, then its calibration block, in card order.
+    std::vector<Window> Windows;
     std::unique_ptr<Trace> Log;
 };
 
