@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <utility>
+
 #define TESS_DECLARE_ENTRY(Name, Result, Params) extern "C" Result Name Params;
 TESS_DRIVER_ENTRY_POINTS(TESS_DECLARE_ENTRY)
 #undef TESS_DECLARE_ENTRY
@@ -91,7 +94,9 @@ TEST_F(SimDriverEnvironment, TraceOpenedSwitchedAndClosed)
 }
 
 // One variable removed and one added leave the environment as long as it
-// was, with the other variables where they were.
+// was, with the other variables where they were. The C library adds in place
+// when the array has room; the sanitizer's allocator moves the array at every
+// addition, so the second half makes the in-place layout by hand.
 TEST_F(SimDriverEnvironment, VariableAddedAfterAnotherWasRemoved)
 {
     ScopedEnv Other("TESSDRV_TEST_OTHER", QByteArray("1"));
@@ -100,4 +105,17 @@ TEST_F(SimDriverEnvironment, VariableAddedAfterAnotherWasRemoved)
     Trace.Set(Path("one/trace"));
     GetNumCards();
     EXPECT_EQ(Calls("one/trace"), QStringList{"GetNumCards() -> 1"});
+
+    Trace.Set(std::nullopt);
+    Other.Set(QByteArray("1"));
+    size_t Last = 0;
+    while (environ[Last + 1])
+        ++Last;
+    ASSERT_STREQ(environ[Last], "TESSDRV_TEST_OTHER=1");
+    GetNumCards();
+    QByteArray Added = "TESSDRV_TRACE=" + Path("two/trace");
+    char *const Removed = std::exchange(environ[Last], Added.data());
+    GetNumCards();
+    environ[Last] = Removed;
+    EXPECT_EQ(Calls("two/trace"), QStringList{"GetNumCards() -> 1"});
 }
