@@ -3,9 +3,13 @@
 // whose registers are kept in a state file, without a trace. Beside them,
 // what the calls are measured against: one card's register write and read
 // on their own (CardRegisters, the look at the file included), and one
-// aligned atomic store into a shared mapping of a file, the floor of any
-// write that other processes see at once. The goal for a whole port call is
-// at most 25 such stores.
+// aligned 16-bit release store into a shared mapping of a file, the floor of
+// any write that other processes see at once. After the table the run
+// prints each port call's time divided by the store's, from the same run;
+// the goal for a whole port call is at most 25 such stores. On a machine
+// shared with other work, run it with repetitions interleaved so that each
+// ratio compares medians taken under the same load:
+//   port_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 
 #include "driver/entrypoints.h"
 #include "simdriver/cardregisters.h"
@@ -16,10 +20,13 @@
 
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <fcntl.h>
+#include <map>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 #define TESS_DECLARE_ENTRY(Name, Result, Params) extern "C" Result Name Params;
 TESS_DRIVER_ENTRY_POINTS(TESS_DECLARE_ENTRY)
@@ -97,6 +104,57 @@ void AtomicStoreIntoMapping(benchmark::State &State)
 }
 BENCHMARK(AtomicStoreIntoMapping);
 
+// The console table, then the port calls' ratios to the bare store. With
+// repetitions the ratios use the medians.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &Runs) override
+    {
+        for (const Run &Each : Runs) {
+            const std::string &Name = Each.run_name.function_name;
+            if (Each.run_type == Run::RT_Aggregate && Each.aggregate_name == "median")
+                Medians[Name] = Each.GetAdjustedRealTime();
+            else if (Each.run_type == Run::RT_Iteration && !Each.error_occurred)
+                Singles[Name].push_back(Each.GetAdjustedRealTime());
+        }
+        ConsoleReporter::ReportRuns(Runs);
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const double Store = Time("AtomicStoreIntoMapping");
+        if (Store <= 0)
+            return;
+        std::printf("\nRatio to one aligned 16-bit release store to a mapped file (%.3f ns):\n",
+                    Store);
+        for (const char *Call : {"OutPortWord", "InPortWord", "RegisterWrite", "RegisterRead"})
+            if (const double Taken = Time(Call); Taken > 0)
+                std::printf("  %-14s %8.1f ns  %7.1f x\n", Call, Taken, Taken / Store);
+    }
+
+private:
+    double Time(const std::string &Name) const
+    {
+        if (const auto Found = Medians.find(Name); Found != Medians.end())
+            return Found->second;
+        const auto Found = Singles.find(Name);
+        return Found == Singles.end() || Found->second.empty() ? 0 : Found->second.front();
+    }
+
+    std::map<std::string, double> Medians;
+    std::map<std::string, std::vector<double>> Singles;
+};
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int Argc, char **Argv)
+{
+    benchmark::Initialize(&Argc, Argv);
+    if (benchmark::ReportUnrecognizedArguments(Argc, Argv))
+        return 1;
+    RatioReporter Reporter;
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    benchmark::Shutdown();
+    return 0;
+}

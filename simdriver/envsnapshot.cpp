@@ -1,6 +1,7 @@
 #include "envsnapshot.h"
 
-#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 
 namespace simdriver {
 
@@ -9,25 +10,58 @@ namespace {
 constexpr const char *Names[EnvSnapshot::Count] = {"TESSDRV_CARDS", "TESSDRV_STATE_DIR",
                                                    "XDG_STATE_HOME", "HOME", "TESSDRV_TRACE"};
 
+// True when Entry is "Name=...".
+bool IsEntryOf(const char *Entry, const char *Name)
+{
+    const size_t Length = std::strlen(Name);
+    return std::strncmp(Entry, Name, Length) == 0 && Entry[Length] == '=';
+}
+
 } // namespace
 
 EnvSnapshot EnvSnapshot::Take()
 {
     EnvSnapshot Taken;
-    for (int Which = 0; Which < Count; ++Which)
-        if (const char *Value = std::getenv(Names[Which]))
-            Taken.Values[Which] = Value;
+    Taken.Array = environ;
+    if (!Taken.Array)
+        return Taken;
+    for (; Taken.Array[Taken.Length]; ++Taken.Length) {
+        const char *Entry = Taken.Array[Taken.Length];
+        // The first entry of a name is the one getenv returns.
+        for (int Which = 0; Which < Count; ++Which) {
+            if (!Taken.Entries[Which] && IsEntryOf(Entry, Names[Which])) {
+                Taken.Slots[Which] = Taken.Length;
+                Taken.Pointers[Which] = Entry;
+                Taken.Entries[Which] = Entry;
+            }
+        }
+    }
+    if (Taken.Length > 0)
+        Taken.Last = Taken.Array[Taken.Length - 1];
     return Taken;
 }
 
 bool EnvSnapshot::Current() const
 {
-    for (int Which = 0; Which < Count; ++Which) {
-        const char *Now = std::getenv(Names[Which]);
-        if (Now ? !(Values[Which] && *Values[Which] == Now) : Values[Which].has_value())
+    char **const Now = environ;
+    if (Now != Array)
+        return false;
+    if (!Now)
+        return true;
+    // An entry added since is appended; one removed shortens the array.
+    if (Now[Length] || (Length > 0 && Now[Length - 1] != Last))
+        return false;
+    for (int Which = 0; Which < Count; ++Which)
+        if (Entries[Which] && Now[Slots[Which]] != Pointers[Which])
             return false;
-    }
     return true;
+}
+
+std::string EnvSnapshot::Value(Variable Which) const
+{
+    if (!Entries[Which])
+        return {};
+    return Entries[Which]->substr(std::strlen(Names[Which]) + 1);
 }
 
 } // namespace simdriver

@@ -1,11 +1,19 @@
 #pragma once
 // The environment variables the simulator is built from, as they were when
-// it last read them. Comparing them with the environment costs no allocation
-// and no system call, so every driver call can check it; only a change makes
-// the simulator resolve its configuration again (which may look the user up
-// in the password database).
+// it last read them. Every driver call asks whether they are still current,
+// so the check must cost a few nanoseconds: it looks no variable up and
+// reads no text. It remembers the environment array, its length, its last
+// entry and where each variable's entry stood, and checks that these are the
+// same. Setting, replacing or removing a variable with setenv, putenv or
+// unsetenv changes one of them: a new value is a new entry in the variable's
+// place (the C library never rewrites an entry's text), a new variable is
+// appended, a removal shortens the array. A string handed to putenv and then
+// edited in place is not seen. Other changes may be reported too, which only
+// costs one more reading. Only a change makes the simulator resolve its
+// configuration again (which may look the user up in the password database).
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -17,15 +25,24 @@ public:
 
     static EnvSnapshot Take();
 
-    // True while every variable has the value it had when taken.
+    // True while every variable has the value it had when taken. Allocates
+    // nothing.
     bool Current() const;
 
-    bool IsSet(Variable Which) const { return Values[Which].has_value(); }
+    bool IsSet(Variable Which) const { return Entries[Which].has_value(); }
     // The value, empty when unset.
-    std::string Value(Variable Which) const { return Values[Which].value_or(std::string()); }
+    std::string Value(Variable Which) const;
 
 private:
-    std::array<std::optional<std::string>, Count> Values;
+    // The environment array as taken, its number of entries and its last one.
+    char **Array = nullptr;
+    size_t Length = 0;
+    const char *Last = nullptr;
+    // For each variable that was set: its index in the array, the entry
+    // there, and a copy of the entry's text ("NAME=value").
+    std::array<size_t, Count> Slots{};
+    std::array<const char *, Count> Pointers{};
+    std::array<std::optional<std::string>, Count> Entries;
 };
 
 } // namespace simdriver

@@ -8,27 +8,16 @@
 #include "driver/entrypoints.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <string>
 
 using simdriver::Simulator;
 
 namespace {
 
-std::string Hex(uint32_t Value)
-{
-    char Text[16];
-    std::snprintf(Text, sizeof Text, "0x%04X", Value);
-    return Text;
-}
-
-std::string Dec(int64_t Value) { return std::to_string(Value); }
-
 // Every entry point that takes a card index and does nothing on the card.
 int32_t CardCall(const char *Name, int32_t CardNum)
 {
     Simulator::Access Sim;
-    Sim->TraceCall(std::string(Name) + "(" + Dec(CardNum) + ") -> 0");
+    Sim->TraceCall("%s(%d) -> 0", Name, CardNum);
     return 0;
 }
 
@@ -36,7 +25,7 @@ uint32_t InPortWidth(const char *Name, uint32_t Port, int Width)
 {
     Simulator::Access Sim;
     const uint32_t Value = Sim->Read(Port, Width);
-    Sim->TraceCall(std::string(Name) + "(" + Hex(Port) + ") -> " + Dec(Value));
+    Sim->TraceCall("%s(0x%04X) -> %u", Name, Port, Value);
     return Value;
 }
 
@@ -44,7 +33,7 @@ void OutPortWidth(const char *Name, uint32_t Port, uint32_t Value, int Width)
 {
     Simulator::Access Sim;
     Sim->Write(Port, Value, Width);
-    Sim->TraceCall(std::string(Name) + "(" + Hex(Port) + ", " + Dec(Value) + ")");
+    Sim->TraceCall("%s(0x%04X, %u)", Name, Port, Value);
 }
 
 uint32_t RelInPortWidth(const char *Name, int32_t CardNum, uint32_t Offset, int Width)
@@ -53,8 +42,7 @@ uint32_t RelInPortWidth(const char *Name, int32_t CardNum, uint32_t Offset, int 
     const simdriver::CardInfo *Card = Sim->Card(CardNum);
     const uint32_t Value = Card ? Sim->Read(Card->Base + Offset, Width)
                                 : 0xFFFFFFFFu >> (32 - 8 * Width);
-    Sim->TraceCall(std::string(Name) + "(" + Dec(CardNum) + ", " + Hex(Offset) + ") -> "
-                   + Dec(Value));
+    Sim->TraceCall("%s(%d, 0x%04X) -> %u", Name, CardNum, Offset, Value);
     return Value;
 }
 
@@ -63,8 +51,7 @@ void RelOutPortWidth(const char *Name, int32_t CardNum, uint32_t Offset, uint32_
     Simulator::Access Sim;
     if (const simdriver::CardInfo *Card = Sim->Card(CardNum))
         Sim->Write(Card->Base + Offset, Value, Width);
-    Sim->TraceCall(std::string(Name) + "(" + Dec(CardNum) + ", " + Hex(Offset) + ", " + Dec(Value)
-                   + ")");
+    Sim->TraceCall("%s(%d, 0x%04X, %u)", Name, CardNum, Offset, Value);
 }
 
 } // namespace
@@ -81,7 +68,7 @@ TESS_EXPORT int32_t GetNumCards()
 {
     Simulator::Access Sim;
     const int32_t Count = Sim->NumCards();
-    Sim->TraceCall("GetNumCards() -> " + Dec(Count));
+    Sim->TraceCall("GetNumCards() -> %d", Count);
     return Count;
 }
 
@@ -96,9 +83,11 @@ TESS_EXPORT int32_t QueryCardInfo(int32_t CardNum, uint32_t *DeviceID, uint32_t 
         *Base = Card->Base;
         Result = 1;
     }
-    Sim->TraceCall(
-        "QueryCardInfo(" + Dec(CardNum) + ") -> " + Dec(Result)
-        + (Result ? " DeviceID=" + Hex(Card->DeviceID) + " Base=" + Hex(Card->Base) : ""));
+    if (Result)
+        Sim->TraceCall("QueryCardInfo(%d) -> 1 DeviceID=0x%04X Base=0x%04X", CardNum,
+                       Card->DeviceID, Card->Base);
+    else
+        Sim->TraceCall("QueryCardInfo(%d) -> 0", CardNum);
     return Result;
 }
 
@@ -115,8 +104,10 @@ TESS_EXPORT int32_t QueryBARBase(int32_t CardNum, int32_t Bar, uint32_t *BarBase
         *BarBase = Found;
         Result = 1;
     }
-    Sim->TraceCall("QueryBARBase(" + Dec(CardNum) + ", " + Dec(Bar) + ") -> " + Dec(Result)
-                   + (Result ? " BarBase=" + Hex(Found) : ""));
+    if (Result)
+        Sim->TraceCall("QueryBARBase(%d, %d) -> 1 BarBase=0x%04X", CardNum, Bar, Found);
+    else
+        Sim->TraceCall("QueryBARBase(%d, %d) -> 0", CardNum, Bar);
     return Result;
 }
 

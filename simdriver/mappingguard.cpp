@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <csignal>
-#include <mutex>
 #include <sys/mman.h>
 
 namespace simdriver {
@@ -44,14 +43,15 @@ void OnBusError(int Signal, siginfo_t *Info, void *Context)
 
 void MappingGuard::Install()
 {
-    static std::once_flag Installed;
-    std::call_once(Installed, [] {
+    // A static's guarded initialisation, not std::call_once: after the first
+    // time it costs one load, which matters at every port call.
+    [[maybe_unused]] static const bool Installed = [] {
         struct sigaction Action {};
         Action.sa_sigaction = OnBusError;
         Action.sa_flags = SA_SIGINFO | SA_NODEFER;
         sigemptyset(&Action.sa_mask);
-        sigaction(SIGBUS, &Action, &Previous);
-    });
+        return sigaction(SIGBUS, &Action, &Previous) == 0;
+    }();
 }
 
 // The handler runs on the faulting thread itself, so signal fences (which

@@ -2,13 +2,14 @@
 
 #include "boardfacts/registermap.h"
 
+#include <cstdarg>
 #include <cstdio>
 
 namespace simdriver {
 
 std::mutex Simulator::Lock;
 
-Simulator::Access::Access() : Guard(Lock) {}
+Simulator::Access::Access() : Guard(Lock), Current(Instance()) {}
 
 Simulator::Config Simulator::Config::From(const EnvSnapshot &Env)
 {
@@ -53,8 +54,13 @@ Simulator::Simulator(const Config &Wanted) : Settings(Wanted)
             += "tessdrv: no state directory (set TESSDRV_STATE_DIR); registers are kept in memory\n";
     else
         StateFile::RemoveStaleFiles(Settings.StateDir);
-    for (const CardInfo &Info : Cards)
+    for (const CardInfo &Info : Cards) {
         Registers.push_back(std::make_unique<CardRegisters>(Info, Settings.StateDir, Errors));
+        Windows.push_back(
+            {Info.Base, BaseBlockSize(Info), Registers.back().get(), CardRegisters::Block::Base});
+        Windows.push_back({Info.Bar3Base, boardfacts::CalBlockSize, Registers.back().get(),
+                           CardRegisters::Block::Cal});
+    }
     Log = std::make_unique<Trace>(Settings.TracePath, Errors);
 
     if (!Errors.empty()) {
@@ -72,18 +78,26 @@ const CardInfo *Simulator::Card(int32_t Index) const
 
 Simulator::Target Simulator::Decode(uint32_t Port, int Width)
 {
-    const auto Holds = [Port, Width](uint32_t First, uint32_t Size) {
-        return Port >= First && Port - First < Size
-            && Size - (Port - First) >= static_cast<uint32_t>(Width);
-    };
-    for (size_t Index = 0; Index < Cards.size(); ++Index) {
-        const CardInfo &Info = Cards[Index];
-        if (Holds(Info.Base, BaseBlockSize(Info)))
-            return {Registers[Index].get(), CardRegisters::Block::Base, Port - Info.Base};
-        if (Holds(Info.Bar3Base, boardfacts::CalBlockSize))
-            return {Registers[Index].get(), CardRegisters::Block::Cal, Port - Info.Bar3Base};
+    for (const Window &Block : Windows) {
+        const uint32_t Offset = Port - Block.First;
+        if (Port >= Block.First && Offset < Block.Size
+            && Block.Size - Offset >= static_cast<uint32_t>(Width))
+            return {Block.Registers, Block.Where, Offset};
     }
     return {};
+}
+
+void Simulator::TraceCall(const char *Format, ...)
+{
+    if (!Log->IsOpen())
+        return;
+    // The longest line, QueryCardInfo's, has some 60 characters.
+    char Line[256];
+    va_list Args;
+    va_start(Args, Format);
+    std::vsnprintf(Line, sizeof Line, Format, Args);
+    va_end(Args);
+    Log->Write(Line);
 }
 
 uint32_t Simulator::Read(uint32_t Port, int Width)

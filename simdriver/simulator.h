@@ -25,10 +25,11 @@ public:
     class Access {
     public:
         Access();
-        Simulator *operator->() { return &Instance(); }
+        Simulator *operator->() { return &Current; }
 
     private:
         std::lock_guard<std::mutex> Guard;
+        Simulator &Current;
     };
 
     int NumCards() const { return static_cast<int>(Cards.size()); }
@@ -41,7 +42,9 @@ public:
     uint32_t Read(uint32_t Port, int Width);
     void Write(uint32_t Port, uint32_t Value, int Width);
 
-    void TraceCall(const std::string &Call) { Log->Write(Call); }
+    // Appends the line made from Format as by printf to the trace. While no
+    // trace is open nothing is formatted, so a port call allocates nothing.
+    void TraceCall(const char *Format, ...) __attribute__((format(printf, 2, 3)));
 
 private:
     // The environment the simulator was built from.
@@ -64,9 +67,19 @@ private:
     };
     Target Decode(uint32_t Port, int Width);
 
+    // A block of port addresses that one card answers, as Decode scans them.
+    struct Window {
+        uint32_t First = 0;
+        uint32_t Size = 0;
+        CardRegisters *Registers = nullptr;
+        CardRegisters::Block Where = CardRegisters::Block::Base;
+    };
+
     Config Settings;
     std::vector<CardInfo> Cards;
     std::vector<std::unique_ptr<CardRegisters>> Registers;
+    // Each card's base block, then its calibration block, in card order.
+    std::vector<Window> Windows;
     std::unique_ptr<Trace> Log;
 };
 

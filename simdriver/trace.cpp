@@ -46,7 +46,7 @@ Trace::~Trace()
         std::fclose(File);
 }
 
-void Trace::Write(const std::string &Call)
+void Trace::Write(const char *Call)
 {
     if (!File)
         return;
@@ -61,7 +61,7 @@ void Trace::Write(const std::string &Call)
     std::strftime(Stamp, sizeof Stamp, "%Y-%m-%d %H:%M:%S", &Local);
     // One write per line, flushed at once, so that lines of several processes
     // appending to the same file do not interleave and a crash loses nothing.
-    std::fprintf(File, "%s.%03d %s\n", Stamp, static_cast<int>(Millis), Call.c_str());
+    std::fprintf(File, "%s.%03d %s\n", Stamp, static_cast<int>(Millis), Call);
     std::fflush(File);
 }
 

@@ -16,7 +16,7 @@ public:
     Trace &operator=(const Trace &) = delete;
 
     bool IsOpen() const { return File != nullptr; }
-    void Write(const std::string &Call);
+    void Write(const char *Call);
 
 private:
     FILE *File = nullptr;

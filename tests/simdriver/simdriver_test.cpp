@@ -304,6 +304,29 @@ TEST(SimDriverTrace, EveryCallIsOneLine)
                      "OutPortB(0xECF0, 5)", "InPortB(0xECF0) -> 5"}));
 }
 
+// The lines of the calls the programs seldom make, and of calls that fail.
+TEST(SimDriverTrace, RelativeWideAndFailedCalls)
+{
+    SimDriverEnv Env(TwoCards);
+    uint32_t Id = 0, Base = 0, Bar = 0;
+    RelOutPort(0, 4, 300);
+    RelInPort(0, 4);
+    RelInPortDWord(5, 0);
+    OutPortL(0xE804, 70000);
+    InPortL(0xE804);
+    WaitForIRQ(1);
+    WDGSetTimeout(-1, 5);
+    QueryCardInfo(7, &Id, &Base, nullptr, nullptr);
+    QueryBARBase(0, 1, &Bar);
+    EmergencyReboot();
+    EXPECT_EQ(Env.TraceCalls(),
+              QStringList({"RelOutPort(0, 0x0004, 300)", "RelInPort(0, 0x0004) -> 300",
+                           "RelInPortDWord(5, 0x0000) -> 4294967295", "OutPortL(0xE804, 70000)",
+                           "InPortL(0xE804) -> 70000", "WaitForIRQ(1) -> 0",
+                           "WDGSetTimeout(-1) -> 0", "QueryCardInfo(7) -> 0",
+                           "QueryBARBase(0, 1) -> 0", "EmergencyReboot() -> 0"}));
+}
+
 // The word a writer of 0x0101 * (k % 256) leaves is one of two whole words.
 TEST(SimDriverState, KilledWordWriterLeavesAWholeWordAndLosesNoWrite)
 {
