@@ -14,16 +14,23 @@ display=:$((90 + RANDOM % 100))
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {print a / b}'; }
 median() { sort -n | awk '{v[NR]=$1} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }
 
+# One timing; a failed run (no window, no settled frame) gives nothing.
+frame_once() {
+  local v
+  v=$($bin/framewatch frame 2500 -- $1 2>/dev/null) || true
+  [[ $v =~ ^[0-9] ]] && echo "$v" || echo "framewatch: no frame for $1" >&2
+}
+
 # $1 label; $2 program command; $3 twin command (frame); prints one table row.
 frame_row() {
   local a=() b=() i
   for ((i = 0; i < pairs; i++)); do
     if ((i % 2 == 0)); then
-      a+=("$($bin/framewatch frame 2500 -- $2 2>/dev/null)")
-      b+=("$($bin/framewatch frame 2500 -- $3 2>/dev/null)")
+      a+=($(frame_once "$2"))
+      b+=($(frame_once "$3"))
     else
-      b+=("$($bin/framewatch frame 2500 -- $3 2>/dev/null)")
-      a+=("$($bin/framewatch frame 2500 -- $2 2>/dev/null)")
+      b+=($(frame_once "$3"))
+      a+=($(frame_once "$2"))
     fi
   done
   local ma mb
@@ -41,11 +48,11 @@ hover_row() {
     for who in $( ((i % 2 == 0)) && echo "p t" || echo "t p"); do
       if [ "$who" = p ]; then
         out=$($bin/framewatch hover 2500 $point -- $bin/Wrenfield 2>/dev/null || true)
-        first_p+=("$(echo "$out" | head -1)"); later_p+=($(echo "$out" | tail -n +2))
+        first_p+=($(echo "$out" | head -1 | grep -v -- -1 || true)); later_p+=($(echo "$out" | tail -n +2 | grep -v -- -1 || true))
       else
         out=$($bin/framewatch hover 2500 $point -- $bin/firstframe_twin hover \
           "$pictures/wrenfield.jpg" 363 2 94 145 2>/dev/null || true)
-        first_t+=("$(echo "$out" | head -1)"); later_t+=($(echo "$out" | tail -n +2))
+        first_t+=($(echo "$out" | head -1 | grep -v -- -1 || true)); later_t+=($(echo "$out" | tail -n +2 | grep -v -- -1 || true))
       fi
     done
   done
@@ -67,7 +74,8 @@ run_all() {
 
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
+trap 'kill $xvfb ${wm:-} 2>/dev/null || true' EXIT
+trap 'exit 1' INT TERM
 export DISPLAY=$display
 sleep 1
 run_all "bare X server"
