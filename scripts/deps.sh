@@ -12,8 +12,10 @@ packages=(
 if [ "${1:-}" = test ]; then
   # GoogleTest and Benchmark; xdotool to see installed programs' windows;
   # dpkg-dev for the Debian package's library dependencies; clang-format
-  # and git for the formatting check of the tracked sources.
-  packages+=(googletest libgtest-dev libbenchmark-dev xdotool dpkg-dev clang-format git)
+  # and git for the formatting check of the tracked sources; the X
+  # extensions and openbox for the first-frame measurement (bench/firstframe).
+  packages+=(googletest libgtest-dev libbenchmark-dev xdotool dpkg-dev clang-format git
+    libxcomposite-dev libxdamage-dev libxtst-dev openbox)
 fi
 
 missing=()

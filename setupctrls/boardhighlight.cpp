@@ -218,32 +218,47 @@ void TBoardHighlight::Click()
 
 void TBoardHighlight::ClearMouseIn()
 {
+    if (!FMouseIn)
+        return;
     FMouseIn = false;
     update();
 }
 
-// Every member present at the start is visited once, although each one
-// moves to the end of the child list as it comes to the front.
+// Every member present at the start is visited once, in the child order of
+// the start, although a member that comes to the front moves to the end.
 void TBoardHighlight::SetPopupActive(bool Value, bool WithGroup)
 {
-    FPopupActive = Value;
-    raise();
-    update();
+    // Only a change of the look needs a repaint, and only a member that
+    // another control covers needs raising: a raise repaints it too.
+    if (Value != FPopupActive) {
+        FPopupActive = Value;
+        update();
+    }
+    if (CoveredByOthers())
+        raise();
     const THighlightGroup *G = WithGroup ? Group() : nullptr;
     if (!G)
         return;
-    const QObjectList &Children = parentWidget()->children();
-    qsizetype i = 0;
-    qsizetype n = Children.size();
-    while (i < n) {
-        QObject *C = Children.at(i);
-        if (C != this && G->Contains(C)) {
-            static_cast<TBoardHighlight *>(C)->SetPopupActive(Value, false);
-            --n;
-        } else {
-            ++i;
-        }
+    const QList<TBoardHighlight *> Members = G->Members();
+    for (TBoardHighlight *Member : Members) {
+        if (Member != this)
+            Member->SetPopupActive(Value, false);
     }
+}
+
+// Whether a sibling outside the group lies above the highlight.
+bool TBoardHighlight::CoveredByOthers() const
+{
+    if (!parentWidget())
+        return false;
+    const THighlightGroup *G = Group();
+    const QObjectList &Siblings = parentWidget()->children();
+    for (qsizetype i = Siblings.indexOf(this) + 1; i < Siblings.size(); ++i) {
+        QObject *C = Siblings.at(i);
+        if (C->isWidgetType() && !(G && G->Contains(C)))
+            return true;
+    }
+    return false;
 }
 
 // The board picture under the highlight, as the board image draws it.

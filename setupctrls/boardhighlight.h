@@ -131,8 +131,10 @@ private:
     const TBitmap &CurrentImage() const;
 
     bool ParentIsBoardImage() const;
+    bool CoveredByOthers() const;
     QList<TBoardHighlight *> GroupMembers() const;
     void BuildPopup();
+    void ActivatePopup();
     void PlacePopup(TPopupForm *P, int PL, int PT, bool HasPanel);
     void NavigateMenu(bool Forward);
     QMenu *TypeMenu(bool Create);

@@ -27,10 +27,10 @@ void TBoardHighlight::ShowPopup()
         if (!FPopup->isVisible()) {
             FPinned = false;
             FPopup->FReturnFocus = FocusedWindowBesides(FPopup);
+            // Mapped anew, the popup comes up above the other windows.
+            FPopup->show();
         }
-        FPopup->show();
-        FPopup->raise();
-        FPopup->activateWindow();
+        ActivatePopup();
         return;
     }
     // Another member built the group's popup; the group shows it.
@@ -123,6 +123,14 @@ void TBoardHighlight::PinAndFocus()
     FPopup->show();
     FPopup->raise();
     FPopup->activateWindow();
+}
+
+// A popup that is already the active window is left as it is: activating it
+// again costs the window system a focus change and repaints nothing new.
+void TBoardHighlight::ActivatePopup()
+{
+    if (!FPopup->isActiveWindow())
+        FPopup->activateWindow();
 }
 
 void TBoardHighlight::DoneClick(QObject *)

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QPainter>
+#include <QWindow>
 
 TBoardImage::TBoardImage(QWidget *Parent) : QWidget(Parent)
 {
@@ -128,13 +129,12 @@ bool TBoardImage::CenterInParent()
 
 void TBoardImage::paintEvent(QPaintEvent *)
 {
-    if (!FPositionSaved) {
-        FDesignLeft = x();
-        FDesignTop = y();
-        FPositionSaved = true;
-    }
+    if (!FPositionSaved)
+        TakeFirstPaintPosition();
     // Painting now would land at the old place; the move has asked for a
-    // paint at the new one.
+    // paint at the new one. The window's paint pass centres the image before
+    // it paints anything (PaintPassStarts), so this is left only for a paint
+    // that no window pass started, such as a grab of a hidden window.
     if (CenterInParent())
         return;
 
@@ -147,13 +147,36 @@ void TBoardImage::paintEvent(QPaintEvent *)
     FDrawing = WasDrawing;
 }
 
+void TBoardImage::TakeFirstPaintPosition()
+{
+    FDesignLeft = x();
+    FDesignTop = y();
+    FPositionSaved = true;
+}
+
+// The window is about to paint what is dirty. The image takes its place now,
+// so that a move paints the picture and what it uncovered in this same pass:
+// the first frame shows the picture centred, never a hole where it was.
+void TBoardImage::PaintPassStarts()
+{
+    if (!isVisible() || !FWatchedHandle || !FWatchedHandle->isExposed())
+        return;
+    if (!FPositionSaved)
+        TakeFirstPaintPosition();
+    CenterInParent();
+}
+
 // A resize of the window repaints the image, which recentres it; doing it
 // at once spares a paint at the old place. Before the first paint the
 // stored position must stay put, so nothing moves yet.
 bool TBoardImage::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Watched == FWatchedWindow && Event->type() == QEvent::Resize && FPositionSaved)
+    const QEvent::Type Type = Event->type();
+    if (Watched == FWatchedWindow && Type == QEvent::Resize && FPositionSaved)
         CenterInParent();
+    else if ((Watched == FWatchedWindow || Watched == FWatchedHandle)
+             && (Type == QEvent::UpdateRequest || Type == QEvent::Expose))
+        PaintPassStarts();
     return QWidget::eventFilter(Watched, Event);
 }
 
@@ -219,13 +242,23 @@ bool TBoardImage::event(QEvent *Event)
 void TBoardImage::WatchParent()
 {
     QWidget *Window = parentWidget() ? parentWidget()->window() : nullptr;
-    if (Window == FWatchedWindow)
+    if (Window != FWatchedWindow) {
+        if (FWatchedWindow)
+            FWatchedWindow->removeEventFilter(this);
+        FWatchedWindow = Window;
+        if (FWatchedWindow)
+            FWatchedWindow->installEventFilter(this);
+    }
+    // The window's paint passes start at its native window, which exists
+    // only once the window has been created.
+    QWindow *Handle = FWatchedWindow ? FWatchedWindow->windowHandle() : nullptr;
+    if (Handle == FWatchedHandle)
         return;
-    if (FWatchedWindow)
-        FWatchedWindow->removeEventFilter(this);
-    FWatchedWindow = Window;
-    if (FWatchedWindow)
-        FWatchedWindow->installEventFilter(this);
+    if (FWatchedHandle)
+        FWatchedHandle->removeEventFilter(this);
+    FWatchedHandle = Handle;
+    if (FWatchedHandle)
+        FWatchedHandle->installEventFilter(this);
 }
 
 // The window may have changed since the image was created (a central widget

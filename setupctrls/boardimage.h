@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdint>
 #include <memory>
@@ -108,6 +109,8 @@ private:
     void PictureChanged();
     void SizeToPicture();
     bool CenterInParent();
+    void TakeFirstPaintPosition();
+    void PaintPassStarts();
     QSize ParentOuterSize() const;
     void WatchParent();
 
@@ -125,6 +128,7 @@ private:
     int FDesignTop = 0;
     bool FAutoSize = true;
     QPointer<QWidget> FWatchedWindow;
+    QPointer<QWindow> FWatchedHandle;
     QPointer<TBoardHighlight> FFirst;
     std::vector<std::unique_ptr<THighlightGroup>> FGroups;
 };

@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -89,11 +90,26 @@ QLabel *TSetupSupporter::HeaderLabel() const { return FHeaderLabel; }
 
 QString TSetupSupporter::FamilyName() const { return FUseCardNameB ? FCardNameB : FCardNameA; }
 
+// A shown main window that has not yet been exposed has not painted its
+// first frame; building now would delay that frame and could map the cards
+// window before it. The hook stays, and the loop's next idle moment after
+// the window's first paint builds.
 void TSetupSupporter::AppIdle(platform::TApplication *Sender, bool &)
 {
+    if (MainFormAwaitsFirstPaint())
+        return;
     if (Sender)
         Sender->SetOnIdle(nullptr);
     CreateSupportWindows();
+}
+
+bool TSetupSupporter::MainFormAwaitsFirstPaint()
+{
+    const QWidget *Main = platform::Application()->MainForm();
+    if (!Main || !Main->isVisible() || Main->isMinimized())
+        return false;
+    const QWindow *Handle = Main->windowHandle();
+    return Handle && !Handle->isExposed();
 }
 
 void TSetupSupporter::CreateSupportWindows()

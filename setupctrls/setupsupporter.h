@@ -94,7 +94,8 @@ public:
     QLabel *HeaderLabel() const;
 
     // The application's idle handler: unhooks itself, so that it runs once,
-    // and builds the windows.
+    // and builds the windows; while the shown main window has not painted
+    // its first frame it waits for a later idle moment.
     void AppIdle(platform::TApplication *Sender, bool &Done);
     // Builds the heading and the windows on the application's main window;
     // does nothing without a main window or once they are built.
@@ -134,6 +135,7 @@ protected:
 private:
     void WndProc(platform::TMessageEvent &Message);
     void UpdateTimer();
+    static bool MainFormAwaitsFirstPaint();
 
     void CreateHeading(QWidget *Main);
     void CreateHelpForm(QWidget *Main);

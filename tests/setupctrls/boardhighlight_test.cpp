@@ -330,4 +330,62 @@ TEST_F(Board, SetPopupActiveVisitsEachMemberOnceAndBringsTheGroupToTheFront)
     EXPECT_FALSE(C->PopupActive());
 }
 
+// Counts the events of one type a widget receives.
+class EventCounter : public QObject {
+public:
+    EventCounter(QObject *Target, QEvent::Type Type) : FType(Type)
+    {
+        Target->installEventFilter(this);
+    }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Event->type() == FType)
+            ++Count;
+        return false;
+    }
+
+private:
+    QEvent::Type FType;
+};
+
+// A popup once built comes back with one showing (Qt raises a window it
+// shows), nothing raised on top of that, and still becomes the active
+// window; its activation reported again repaints no member, since no look
+// changes and the group is already in front.
+TEST_F(Board, ABuiltPopupComesBackWithOneShowingAndUnchangedLooksAreNotRepainted)
+{
+    auto *A = Add("&G", htSettings, {10, 10, 40, 40});
+    auto *B = Add("&G", htSettings, {110, 10, 40, 40});
+    ASSERT_TRUE(ShowAndSettle(Window));
+    A->MouseEnter(0);
+    TPopupForm *Popup = A->Popup();
+    ASSERT_NE(Popup, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Popup));
+    Popup->close();
+    Settle();
+    ASSERT_FALSE(A->MouseIn() || B->MouseIn());
+
+    EventCounter Raises(Popup, QEvent::ZOrderChange);
+    EventCounter Shows(Popup, QEvent::Show);
+    B->MouseEnter(0);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Popup));
+    Settle();
+    EXPECT_EQ(Shows.Count, 1);
+    EXPECT_EQ(Raises.Count, Shows.Count) << "only the showing's own raise";
+    EXPECT_TRUE(A->PopupActive() && B->PopupActive());
+
+    PaintCounter PaintsA(A);
+    PaintCounter PaintsB(B);
+    A->SetPopupActive(true, true);
+    Settle();
+    EXPECT_EQ(PaintsA.Count, 0);
+    EXPECT_EQ(PaintsB.Count, 0);
+    Popup->close();
+    Settle();
+    EXPECT_GT(PaintsA.Count, 0) << "closing changes the looks";
+}
+
 } // namespace

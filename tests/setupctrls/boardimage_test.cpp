@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -87,6 +90,53 @@ TEST_F(BoardImageFixture, FirstPaintTakesTheStoredPositionBeforeCentring)
     EXPECT_EQ(Image->DesignTop(), 122);
     const QSize Outer = Window.frameGeometry().size();
     EXPECT_EQ(Image->pos(), QPoint((Outer.width() - 600) / 2, (Outer.height() - 445) / 2));
+}
+
+// What the window's first paint pass put on screen, read right after it:
+// the pass runs when the window is first exposed.
+class FirstFrame : public QObject {
+public:
+    explicit FirstFrame(QWidget &Window) : FWindow(Window)
+    {
+        Window.winId();
+        Window.windowHandle()->installEventFilter(this);
+    }
+    QImage Image;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() != QEvent::Expose || !FWindow.windowHandle()->isExposed())
+            return false;
+        Watched->removeEventFilter(this);
+        QCoreApplication::sendEvent(Watched, Event);
+        Image = FWindow.screen()
+                    ->grabWindow(FWindow.winId())
+                    .toImage()
+                    .convertToFormat(QImage::Format_RGB32);
+        return true;
+    }
+
+private:
+    QWidget &FWindow;
+};
+
+// The first frame already shows the picture where centring puts it, and the
+// window's background where the image stood before.
+TEST_F(BoardImageFixture, FirstFrameShowsThePictureCentred)
+{
+    FirstFrame Frame(Window);
+    ASSERT_TRUE(ShowAndSettle(Window));
+    ASSERT_FALSE(Frame.Image.isNull());
+    const QRect Centred(Image->pos(), Image->size());
+    ASSERT_NE(Centred.topLeft(), QPoint(166, 122));
+    EXPECT_EQ(Frame.Image.copy(Centred), Image->Picture());
+    const QRect Stored(QPoint(166, 122), Image->size());
+    const QPoint Uncovered = Stored.right() > Centred.right()
+        ? QPoint(Stored.right(), Stored.center().y())
+        : QPoint(Stored.left(), Stored.center().y());
+    ASSERT_FALSE(Centred.contains(Uncovered));
+    EXPECT_EQ(Frame.Image.pixelColor(Uncovered), Window.palette().color(QPalette::Window));
 }
 
 TEST_F(BoardImageFixture, CenterOnFormOffStaysPut)

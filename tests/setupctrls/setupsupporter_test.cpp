@@ -702,6 +702,24 @@ TEST_F(Supporter, FirstIdleBuildsAndTheFirstTickShowsHelpOnce)
     EXPECT_EQ(Host->findChildren<THelpForm *>().size(), 1);
 }
 
+// An idle moment before the shown main window has painted its first frame
+// builds nothing and keeps the hook; the first idle moment after it builds.
+TEST_F(Supporter, BuildsNothingBeforeTheShownMainWindowsFirstPaint)
+{
+    Host->show();
+    ASSERT_FALSE(Host->windowHandle()->isExposed()) << "the expose is still queued";
+    HookIdle();
+    bool Done = false;
+    Sup->AppIdle(Application(), Done);
+    EXPECT_EQ(Sup->HeaderLabel(), nullptr);
+    EXPECT_EQ(Sup->HelpForm(), nullptr);
+    EXPECT_TRUE(Application()->HasOnIdle());
+
+    ASSERT_TRUE(RunEventLoopUntil([&] { return Sup->HelpForm() != nullptr; }));
+    EXPECT_TRUE(Host->windowHandle()->isExposed());
+    EXPECT_FALSE(Application()->HasOnIdle());
+}
+
 // Each window opens centred by its frame on the main window's frame, below
 // the menu bar, and keeps the place the user gives it.
 TEST_F(Supporter, WindowsOpenCentredOnTheMainWindowAndKeepTheirPlace)

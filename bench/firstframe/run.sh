@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Times the first complete frame of Wrenfield, Larkfield and Settings and
+# Wrenfield's hover popup against bare Qt twins (framewatch.cpp says how),
+# on a bare Xvfb and under openbox: alternating pairs, medians, ratios.
+#   bench/firstframe/run.sh [BUILD_DIR [PAIRS]]   (default build/bench, 8)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+bin=${1:-build/bench}/bin
+pairs=${2:-8}
+pictures=$PWD/setup/pictures
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+display=:$((90 + RANDOM % 100))
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {print a / b}'; }
+median() { sort -n | awk '{v[NR]=$1} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }
+
+# One timing; a failed run (no window, no settled frame) gives nothing.
+frame_once() {
+  local v
+  v=$($bin/framewatch frame 2500 -- $1 2>/dev/null) || true
+  [[ $v =~ ^[0-9] ]] && echo "$v" || echo "framewatch: no frame for $1" >&2
+}
+
+# $1 label; $2 program command; $3 twin command (frame); prints one table row.
+frame_row() {
+  local a=() b=() i
+  for ((i = 0; i < pairs; i++)); do
+    if ((i % 2 == 0)); then
+      a+=($(frame_once "$2"))
+      b+=($(frame_once "$3"))
+    else
+      b+=($(frame_once "$3"))
+      a+=($(frame_once "$2"))
+    fi
+  done
+  local ma mb
+  ma=$(printf '%s\n' "${a[@]}" | median)
+  mb=$(printf '%s\n' "${b[@]}" | median)
+  printf '| %s | %s | %s | %.2f |\n' "$1" "$ma" "$mb" "$(ratio "$ma" "$mb")"
+}
+
+# Wrenfield's Range highlight against the twin's hot area at the same place;
+# the first hover and the later ones (3 per run) are kept apart.
+hover_row() {
+  local prog=() twin=() first_p=() first_t=() later_p=() later_t=() i out
+  local point="750 330 50 900 3"
+  for ((i = 0; i < pairs; i++)); do
+    for who in $( ((i % 2 == 0)) && echo "p t" || echo "t p"); do
+      if [ "$who" = p ]; then
+        out=$($bin/framewatch hover 2500 $point -- $bin/Wrenfield 2>/dev/null || true)
+        first_p+=($(echo "$out" | head -1 | grep -v -- -1 || true)); later_p+=($(echo "$out" | tail -n +2 | grep -v -- -1 || true))
+      else
+        out=$($bin/framewatch hover 2500 $point -- $bin/firstframe_twin hover \
+          "$pictures/wrenfield.jpg" 363 2 94 145 2>/dev/null || true)
+        first_t+=($(echo "$out" | head -1 | grep -v -- -1 || true)); later_t+=($(echo "$out" | tail -n +2 | grep -v -- -1 || true))
+      fi
+    done
+  done
+  local fp ft lp lt
+  fp=$(printf '%s\n' "${first_p[@]}" | median); ft=$(printf '%s\n' "${first_t[@]}" | median)
+  lp=$(printf '%s\n' "${later_p[@]}" | median); lt=$(printf '%s\n' "${later_t[@]}" | median)
+  printf '| hover, first: Wrenfield Range ÷ tool window | %s | %s | %.2f |\n' "$fp" "$ft" "$(ratio "$fp" "$ft")"
+  printf '| hover, later | %s | %s | %.2f |\n' "$lp" "$lt" "$(ratio "$lp" "$lt")"
+}
+
+run_all() {
+  echo "| $1 (ms, medians of $pairs) | program | twin | ratio |"
+  echo "|---|---|---|---|"
+  frame_row "first frame: Wrenfield" $bin/Wrenfield "$bin/firstframe_twin main $pictures/wrenfield.jpg"
+  frame_row "first frame: Larkfield" $bin/Larkfield "$bin/firstframe_twin main $pictures/larkfield.jpg"
+  frame_row "first frame: Settings" $bin/Settings "$bin/firstframe_twin plain 606 425"
+  hover_row
+}
+
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb ${wm:-} 2>/dev/null || true' EXIT
+trap 'exit 1' INT TERM
+export DISPLAY=$display
+sleep 1
+run_all "bare X server"
+openbox > /dev/null 2>&1 &
+wm=$!
+sleep 1
+run_all "openbox"
+kill $wm
