@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <iterator>
 
 namespace boardfacts {
@@ -43,6 +44,14 @@ std::vector<Model> ModelsListedBy(SetupProgram Program)
     std::ranges::copy_if(Table, std::back_inserter(Listed),
                          [Program](const Model &M) { return M.ListedBy == Program; });
     return Listed;
+}
+
+std::string CardText(uint32_t Base, uint32_t CalBase, const Model *CardModel)
+{
+    char Text[64];
+    std::snprintf(Text, sizeof Text, "BASE: %04X:%04X:%s", static_cast<unsigned>(Base),
+                  static_cast<unsigned>(CalBase), CardModel ? CardModel->Suffix : "");
+    return Text;
 }
 
 } // namespace boardfacts

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace boardfacts {
@@ -32,5 +33,10 @@ const Model *FindModel(uint32_t DeviceID);
 // The models a setup program lists among the installed cards, in table
 // order; a card of the other program's models is unknown to it.
 std::vector<Model> ModelsListedBy(SetupProgram Program);
+
+// How Calib and Meter name a card in their lists: "BASE: E800:EC00:4", the
+// addresses in upper-case hexadecimal of at least four digits and the
+// model's suffix (nothing for a card of no model).
+std::string CardText(uint32_t Base, uint32_t CalBase, const Model *CardModel);
 
 } // namespace boardfacts

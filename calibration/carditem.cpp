@@ -1,7 +1,5 @@
 #include "carditem.h"
 
-#include "platform/sysutils.h"
-
 std::optional<TCardItem> TCardItem::ForCard(uint32_t DeviceID, uint32_t Base, uint32_t Bar)
 {
     const boardfacts::Model *Model = boardfacts::FindModel(DeviceID);
@@ -12,8 +10,7 @@ std::optional<TCardItem> TCardItem::ForCard(uint32_t DeviceID, uint32_t Base, ui
 
 QString TCardItem::Text() const
 {
-    return "BASE: " + platform::IntToHex(CardBase, 4) + ":" + platform::IntToHex(CalBase, 4) + ":"
-        + QString::fromLatin1(Model ? Model->Suffix : "");
+    return QString::fromStdString(boardfacts::CardText(CardBase, CalBase, Model));
 }
 
 QString TCardItem::Heading() const

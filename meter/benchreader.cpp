@@ -4,7 +4,6 @@
 
 #include "boardfacts/models.h"
 #include "boardfacts/ranges.h"
-#include "platform/sysutils.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -54,9 +53,8 @@ std::vector<CardInfo> TBenchReader::Cards(QString &Problem)
 
 QString TBenchReader::CardText(const CardInfo &Card)
 {
-    const boardfacts::Model *Model = boardfacts::FindModel(Card.DeviceID);
-    return "BASE: " + platform::IntToHex(Card.Base, 4) + ":" + platform::IntToHex(Card.Bar3Base, 4)
-        + ":" + QString::fromLatin1(Model ? Model->Suffix : "");
+    return QString::fromStdString(
+        boardfacts::CardText(Card.Base, Card.Bar3Base, boardfacts::FindModel(Card.DeviceID)));
 }
 
 TCardReading TBenchReader::Read(const CardInfo &Card)

@@ -48,6 +48,14 @@ TEST(BoardFacts, Models)
         EXPECT_EQ(FindModel(Other), nullptr) << std::hex << Other;
 }
 
+TEST(BoardFacts, CardTextNamesBothAddressesAndTheModelsSuffix)
+{
+    EXPECT_EQ(CardText(0xE800, 0xEC00, FindModel(0x6C98)), "BASE: E800:EC00:4");
+    EXPECT_EQ(CardText(0xD000, 0xD400, FindModel(0x6CB1)), "BASE: D000:D400:16V");
+    EXPECT_EQ(CardText(0x300, 0x12345, FindModel(0x6C90)), "BASE: 0300:12345:2");
+    EXPECT_EQ(CardText(0xFFFFFFF0, 0x0, nullptr), "BASE: FFFFFFF0:0000:");
+}
+
 TEST(BoardFacts, EachSetupProgramListsItsOwnModelsInTableOrder)
 {
     const auto IDs = [](SetupProgram Program) {
