@@ -88,6 +88,15 @@ protected:
         QTest::mouseClick(Widget, Qt::LeftButton, {}, Widget->rect().center());
         Settle();
     }
+    // Points at a highlight and clicks it, as a user pins its popup; the
+    // popup once it is the active window, else null.
+    static TPopupForm *PinByClick(TBoardHighlight *Highlight)
+    {
+        MoveOnto(Highlight);
+        ClickOn(Highlight);
+        TPopupForm *Popup = Highlight->Popup();
+        return Popup && QTest::qWaitForWindowActive(Popup) ? Popup : nullptr;
+    }
 
     QAction *SettingsItem(const QString &Title) const
     {
@@ -565,9 +574,7 @@ TEST_F(Highlights, TypedTextShowsTheSettingOfTheItemTheBoxEndsUpWith)
         SCOPED_TRACE(std::string(C.Program) + " " + C.Highlight + " typed " + C.Typed);
         Open(QLatin1String(C.Program) == "Wrenfield" ? WrenfieldForm() : LarkfieldForm());
         TBoardHighlight *Highlight = H(C.Highlight);
-        MoveOnto(Highlight);
-        ClickOn(Highlight);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Highlight->Popup()));
+        ASSERT_NE(PinByClick(Highlight), nullptr);
         const bool Range = Highlight->Title() == "Output Voltage &Range";
         TComboBox *Box = Range ? Form->RangeBox : Form->ModeBox;
         const auto Drawing = [&]() -> QString {
@@ -661,10 +668,8 @@ TEST_F(Highlights, AHoverPopupHandsTheFocusBackWhenItCloses)
 {
     Open(WrenfieldForm());
     TBoardHighlight *Range = H("RangeHighlight1");
-    MoveOnto(Range);
-    ClickOn(Range);
-    TPopupForm *Pinned = Range->Popup();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Pinned));
+    TPopupForm *Pinned = PinByClick(Range);
+    ASSERT_NE(Pinned, nullptr);
     Pinned->DoneButton->setFocus();
     MoveOff();
 
@@ -686,9 +691,7 @@ TEST_F(Highlights, AHoverPopupHandsTheFocusBackWhenItCloses)
 
     // Pinned by a click, a popup keeps the focus it was given: Done leaves
     // it to the window system.
-    MoveOnto(Mode);
-    ClickOn(Mode);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Mode->Popup()));
+    ASSERT_NE(PinByClick(Mode), nullptr);
     EXPECT_EQ(Mode->Popup()->FReturnFocus, nullptr);
 }
 
@@ -698,10 +701,8 @@ TEST_F(Highlights, PopupsUseTheFormFontAndListEveryItemInFull)
 {
     Open(LarkfieldForm());
     TBoardHighlight *Range = H("RangeHighlight2");
-    MoveOnto(Range);
-    ClickOn(Range);
-    TPopupForm *Popup = Range->Popup();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Popup));
+    TPopupForm *Popup = PinByClick(Range);
+    ASSERT_NE(Popup, nullptr);
     for (QWidget *W : std::initializer_list<QWidget *>{Popup, Popup->DoneButton, Form->RangeBox,
                                                        Form.get(), Form->MainMenu1}) {
         SCOPED_TRACE(W->objectName().toStdString());
