@@ -14,8 +14,10 @@ namespace {
 // A window manager maximizes the window as it maps it, before the window is
 // first exposed. On a bare X server nobody acts on the maximized state: the
 // window is exposed at its restored size, and then takes the screen's
-// available area itself. Where a window manager did its part the window is
-// left alone, so that a second, conflicting request never reaches it.
+// available area itself. That first exposure is not painted, so the first
+// frame drawn is the maximized one. Where a window manager did its part the
+// window is left alone, so that a second, conflicting request never reaches
+// it.
 class TMaximizeFallback : public QObject {
 public:
     explicit TMaximizeFallback(QWidget &Window)
@@ -30,10 +32,12 @@ protected:
         if (Event->type() != QEvent::Expose || !FWindow.windowHandle()->isExposed())
             return false;
         Watched->removeEventFilter(this);
-        if (FWindow.isMaximized() && FWindow.size() == FRestoredSize && FWindow.screen())
-            FWindow.setGeometry(FWindow.screen()->availableGeometry());
         deleteLater();
-        return false;
+        if (!FWindow.isMaximized() || FWindow.size() != FRestoredSize || !FWindow.screen()
+            || FWindow.screen()->availableGeometry().size() == FRestoredSize)
+            return false;
+        FWindow.setGeometry(FWindow.screen()->availableGeometry());
+        return true;
     }
 
 private:

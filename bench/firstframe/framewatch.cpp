@@ -6,8 +6,8 @@
 //     window (its first top-level window of at least 300 x 300).
 //   framewatch hover SETTLE_MS X Y AWAY_X AWAY_Y COUNT -- PROGRAM ARGS...
 //     After SETTLE_MS, COUNT times: move the pointer to AWAY, wait, move it to
-//     X, Y and time until the window that maps in answer (the popup) shows
-//     its settled picture.
+//     X, Y and time until the window that maps in answer (the popup) is
+//     mapped, and until it shows its settled picture: two columns.
 //
 // Method: the top-level windows are redirected (Composite, automatic), so
 // each keeps its own picture whatever covers it, and the server still shows
@@ -75,7 +75,8 @@ public:
     {
         const int Fd = ConnectionNumber(FDpy);
         for (;;) {
-            while (XPending(FDpy)) {
+            // A window that keeps changing must not hold the watch past its end.
+            while (XPending(FDpy) && Clock::now() < Deadline) {
                 XEvent Event;
                 XNextEvent(FDpy, &Event);
                 Handle(Event, Clock::now());
@@ -92,6 +93,7 @@ public:
     // The first window other than the main window mapped since the last
     // call of ExpectPopup.
     Window Popup() const { return FPopup; }
+    Clock::time_point PopupMapped() const { return FPopupMapped; }
     void ExpectPopup() { FPopup = 0; }
 
     std::vector<TSnapshot> &Snapshots(Window W) { return FSnapshots[W]; }
@@ -161,6 +163,7 @@ private:
             if (W != FMain && FMain && !FPopup && W != FRoot
                 && (Event.xmap.event == W || Event.xmap.event == FRoot)) {
                 FPopup = W;
+                FPopupMapped = At;
                 Watch(W);
             }
         } else if (Event.type == FDamageBase + XDamageNotify) {
@@ -175,6 +178,7 @@ private:
     int FDamageBase = 0;
     Window FMain = 0;
     Window FPopup = 0;
+    Clock::time_point FPopupMapped;
     std::map<Window, Damage> FDamages;
     std::map<Window, std::vector<TSnapshot>> FSnapshots;
 };
@@ -261,8 +265,9 @@ int main(int argc, char **argv)
             const auto Hover = Clock::now();
             MovePointer(Dpy, X, Y);
             Watcher.Run(Hover + std::chrono::milliseconds(1800));
+            const double Mapped = Watcher.Popup() ? Ms(Hover, Watcher.PopupMapped()) : -1;
             const double T = Watcher.Popup() ? Watcher.FirstComplete(Watcher.Popup(), Hover) : -1;
-            std::printf("%.1f\n", T);
+            std::printf("%.1f %.1f\n", Mapped, T);
             std::fflush(stdout);
             if (T < 0)
                 Result = 1;

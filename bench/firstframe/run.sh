@@ -3,10 +3,13 @@
 # Wrenfield's hover popup against bare Qt twins (framewatch.cpp says how),
 # on a bare Xvfb and under openbox: alternating pairs, medians, ratios.
 #   bench/firstframe/run.sh [BUILD_DIR [PAIRS]]   (default build/bench, 8)
+# PROGRAMS=DIR takes the programs from another build (an older tree, say),
+# the twins and framewatch still from BUILD_DIR.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 bin=${1:-build/bench}/bin
 pairs=${2:-8}
+programs=${PROGRAMS:-$bin}
 pictures=$PWD/setup/pictures
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 display=:$((90 + RANDOM % 100))
@@ -39,36 +42,44 @@ frame_row() {
   printf '| %s | %s | %s | %.2f |\n' "$1" "$ma" "$mb" "$(ratio "$ma" "$mb")"
 }
 
-# Wrenfield's Range highlight against the twin's hot area at the same place;
-# the first hover and the later ones (3 per run) are kept apart.
+# Wrenfield's Range highlight against the twin's hot area at the same place:
+# the time to the popup's map and to its settled picture, the first hover and
+# the later ones (3 per run) kept apart.
 hover_row() {
-  local prog=() twin=() first_p=() first_t=() later_p=() later_t=() i out
+  local -A col=()
+  local i who out
   local point="750 330 50 900 3"
   for ((i = 0; i < pairs; i++)); do
     for who in $( ((i % 2 == 0)) && echo "p t" || echo "t p"); do
       if [ "$who" = p ]; then
-        out=$($bin/framewatch hover 2500 $point -- $bin/Wrenfield 2>/dev/null || true)
-        first_p+=($(echo "$out" | head -1 | grep -v -- -1 || true)); later_p+=($(echo "$out" | tail -n +2 | grep -v -- -1 || true))
+        out=$($bin/framewatch hover 2500 $point -- $programs/Wrenfield 2>/dev/null || true)
       else
         out=$($bin/framewatch hover 2500 $point -- $bin/firstframe_twin hover \
           "$pictures/wrenfield.jpg" 363 2 94 145 2>/dev/null || true)
-        first_t+=($(echo "$out" | head -1 | grep -v -- -1 || true)); later_t+=($(echo "$out" | tail -n +2 | grep -v -- -1 || true))
       fi
+      col[$who.map.first]+=" $(echo "$out" | head -1 | awk '$1 >= 0 {print $1}')"
+      col[$who.done.first]+=" $(echo "$out" | head -1 | awk '$2 >= 0 {print $2}')"
+      col[$who.map.later]+=" $(echo "$out" | tail -n +2 | awk '$1 >= 0 {print $1}')"
+      col[$who.done.later]+=" $(echo "$out" | tail -n +2 | awk '$2 >= 0 {print $2}')"
     done
   done
-  local fp ft lp lt
-  fp=$(printf '%s\n' "${first_p[@]}" | median); ft=$(printf '%s\n' "${first_t[@]}" | median)
-  lp=$(printf '%s\n' "${later_p[@]}" | median); lt=$(printf '%s\n' "${later_t[@]}" | median)
-  printf '| hover, first: Wrenfield Range ÷ tool window | %s | %s | %.2f |\n' "$fp" "$ft" "$(ratio "$fp" "$ft")"
-  printf '| hover, later | %s | %s | %.2f |\n' "$lp" "$lt" "$(ratio "$lp" "$lt")"
+  local what when p t
+  for when in first later; do
+    for what in map done; do
+      p=$(printf '%s\n' ${col[p.$what.$when]} | median)
+      t=$(printf '%s\n' ${col[t.$what.$when]} | median)
+      printf '| hover %s, popup %s: Wrenfield Range ÷ tool window | %s | %s | %.2f |\n' \
+        "$when" "$([ $what = map ] && echo mapped || echo settled)" "$p" "$t" "$(ratio "$p" "$t")"
+    done
+  done
 }
 
 run_all() {
   echo "| $1 (ms, medians of $pairs) | program | twin | ratio |"
   echo "|---|---|---|---|"
-  frame_row "first frame: Wrenfield" $bin/Wrenfield "$bin/firstframe_twin main $pictures/wrenfield.jpg"
-  frame_row "first frame: Larkfield" $bin/Larkfield "$bin/firstframe_twin main $pictures/larkfield.jpg"
-  frame_row "first frame: Settings" $bin/Settings "$bin/firstframe_twin plain 606 425"
+  frame_row "first frame: Wrenfield" $programs/Wrenfield "$bin/firstframe_twin main $pictures/wrenfield.jpg"
+  frame_row "first frame: Larkfield" $programs/Larkfield "$bin/firstframe_twin main $pictures/larkfield.jpg"
+  frame_row "first frame: Settings" $programs/Settings "$bin/firstframe_twin plain 606 425"
   hover_row
 }
 

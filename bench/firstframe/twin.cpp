@@ -30,7 +30,9 @@ public:
         FTool.setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
         FTool.setWindowTitle(QStringLiteral("Output Voltage Range"));
         FTool.resize(250, 206);
-        FTool.move(700, 200);
+        // Where Wrenfield shows its Range popup, clear of the hot area:
+        // a tool window under the pointer would take the enter and hide.
+        FTool.move(839, 303);
     }
 
 protected:
