@@ -20,10 +20,10 @@ QList<TArgument> TBackupCommand::Arguments() const
 int TBackupCommand::Run(const QCommandLineParser &, const QStringList &Arguments,
                         TConsole &Console) const
 {
-    QString Error;
-    const auto Card = TCardSelection::Find(Arguments.at(0), &Error);
+    int Status = esFailure;
+    const auto Card = SelectCard(Arguments.at(0), Console, &Status);
     if (!Card)
-        return Console.Fail(Error);
+        return Status;
     const QString Path = SaveBackup(*Card, ReadCard(*Card, Console), Arguments.value(1), Console);
     if (Path.isEmpty())
         return esFailure;

@@ -4,6 +4,7 @@
 #include "calibration/calhistory.h"
 #include "calibration/calregisters.h"
 #include "tesscal/backupfile.h"
+#include "tesscal/cardselection.h"
 
 namespace {
 
@@ -99,4 +100,18 @@ QString TCommand::SaveBackup(const TCardItem &Card, const TCalBlock &Block, cons
         return {};
     }
     return Target;
+}
+
+std::optional<TCardItem> TCommand::SelectCard(const QString &Text, TConsole &Console, int *Status)
+{
+    QString Error;
+    if (!TCardSelection::IsCardText(Text)) {
+        *Status = Console.UsageError(
+            QStringLiteral("'%1' is neither a card index nor BASE:CALBASE").arg(Text));
+        return std::nullopt;
+    }
+    auto Card = TCardSelection::Find(Text, &Error);
+    if (!Card)
+        *Status = Console.Fail(Error);
+    return Card;
 }

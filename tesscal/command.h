@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 struct TArgument {
     QString Name; // "CARD", "FILE"
     QString Description;
@@ -37,6 +39,9 @@ public:
                     TConsole &Console) const = 0;
 
 protected:
+    // The card Text names; none after reporting why, with the exit status
+    // in Status (a usage error when Text cannot name a card at all).
+    static std::optional<TCardItem> SelectCard(const QString &Text, TConsole &Console, int *Status);
     // The card's whole calibration block, with a progress line.
     static TCalBlock ReadCard(const TCardItem &Card, TConsole &Console);
     // Saves the card's block as a backup to Path, or to the default place

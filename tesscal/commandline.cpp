@@ -14,6 +14,27 @@ const QCommandLineOption JsonOption("json", "Print data as JSON on standard outp
 constexpr qsizetype Indent = 22;
 constexpr qsizetype Width = 79;
 
+// Words on lines of at most Width columns, each line after the first
+// indented by Hanging spaces; Column is where the first starts.
+QString Wrapped(const QString &Text, qsizetype Column, qsizetype Hanging)
+{
+    QString Result;
+    bool First = true;
+    for (const QString &Word : Text.split(' ', Qt::SkipEmptyParts)) {
+        if (!First && Column + 1 + Word.size() > Width) {
+            Result += "\n" + QString(Hanging, ' ');
+            Column = Hanging;
+        } else if (!First) {
+            Result += ' ';
+            ++Column;
+        }
+        Result += Word;
+        Column += Word.size();
+        First = false;
+    }
+    return Result;
+}
+
 // "  NAME" padded to the description column, the description wrapped at
 // the line width and indented below it.
 QString Entry(const QString &Name, const QString &Description)
@@ -21,20 +42,7 @@ QString Entry(const QString &Name, const QString &Description)
     QString Text = "  " + Name;
     Text = Text.size() + 2 > Indent ? Text + "\n" + QString(Indent, ' ')
                                     : Text.leftJustified(Indent);
-    qsizetype Column = Indent;
-    bool First = true;
-    for (const QString &Word : Description.split(' ', Qt::SkipEmptyParts)) {
-        if (!First && Column + 1 + Word.size() > Width) {
-            Text += "\n" + QString(Indent, ' ');
-            Column = Indent;
-        } else if (!First) {
-            Text += ' ';
-            ++Column;
-        }
-        Text += Word;
-        Column += Word.size();
-        First = false;
-    }
+    Text += Wrapped(Description, Indent, Indent);
     return Text + "\n";
 }
 
@@ -122,13 +130,14 @@ QString TCommandLine::GeneralHelp() const
     for (const QCommandLineOption &Option : {HelpOption, VersionOption, JsonOption})
         Text += Entry((Option.names().size() > 1 ? "-h, --" : "--") + Option.names().constLast(),
                       Option.description());
-    Text
-        += "\nCARD is a card's index as 'tesscal list' prints it, or its two addresses as Calib shows "
-           "them (E800:EC00). Backups, and the history Calib keeps of every code it changes, are kept "
-           "in the driver's state folder (TESSDRV_STATE_DIR, else $XDG_STATE_HOME/tessdrv, else "
-           "~/.local/state/tessdrv).\n"
-           "Run 'tesscal COMMAND --help' for a command's arguments.\n"
-           "Exit status: 0 on success, 1 on a failure tesscal reports, 2 on a usage error.";
+    Text += "\n"
+        + Wrapped("CARD is a card's index as 'tesscal list' prints it, or its two addresses as "
+                  "Calib shows them (E800:EC00). Backups, and the history of every code Calib or "
+                  "tesscal changed, are kept in the driver's state folder: TESSDRV_STATE_DIR, "
+                  "else $XDG_STATE_HOME/tessdrv, else ~/.local/state/tessdrv.",
+                  0, 0)
+        + "\nRun 'tesscal COMMAND --help' for a command's arguments.\n"
+          "Exit status: 0 on success, 1 on a failure tesscal reports, 2 on a usage error.";
     return Text;
 }
 

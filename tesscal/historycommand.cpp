@@ -19,13 +19,14 @@ QList<TArgument> THistoryCommand::Arguments() const
 int THistoryCommand::Run(const QCommandLineParser &, const QStringList &Arguments,
                          TConsole &Console) const
 {
-    QString Error;
-    const auto Card = TCardSelection::Find(Arguments.at(0), &Error);
+    int Status = esFailure;
+    const auto Card = SelectCard(Arguments.at(0), Console, &Status);
     if (!Card)
-        return Console.Fail(Error);
+        return Status;
     const TCalHistory History(TStateFolder::Path(), Card->Model->DeviceID, Card->CardBase,
                               Card->CalBase);
     QList<TCalHistory::TEntry> Entries;
+    QString Error;
     if (!History.Read(&Entries, &Error))
         return Console.Fail(Error);
 

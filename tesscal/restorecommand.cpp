@@ -82,6 +82,8 @@ std::optional<TCardItem> TRestoreCommand::Target(const TBackupFile &Backup, cons
     std::optional<TCardItem> Card;
     if (!CardText.isEmpty()) {
         Card = TCardSelection::Find(CardText, Error);
+        if (!Card && !TCardSelection::IsCardText(CardText))
+            *Error = QStringLiteral("'%1' is neither a card index nor BASE:CALBASE").arg(CardText);
     } else {
         Card = TCardSelection::AtAddresses(Backup.Base, Backup.CalBase, Error);
         if (!Card)

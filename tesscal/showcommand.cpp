@@ -29,10 +29,10 @@ QList<TArgument> TShowCommand::Arguments() const
 int TShowCommand::Run(const QCommandLineParser &, const QStringList &Arguments,
                       TConsole &Console) const
 {
-    QString Error;
-    const auto Card = TCardSelection::Find(Arguments.at(0), &Error);
+    int Status = esFailure;
+    const auto Card = SelectCard(Arguments.at(0), Console, &Status);
     if (!Card)
-        return Console.Fail(Error);
+        return Status;
     const TCalBlock Block = ReadCard(*Card, Console);
     if (Console.Json())
         PrintJson(*Card, Block, Console);
