@@ -8,6 +8,7 @@
 #include "driverprocess.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -363,7 +364,10 @@ TEST(SimDriverState, ReaderNeverSeesATornWord)
     ASSERT_TRUE(Writer.waitForReadyRead(10000));
     int Torn = 0, Changes = 0;
     uint32_t Previous = InPort(0xD41E);
-    for (int Read = 0; Read < 100000; ++Read) {
+    // At least 100000 reads, and on until the writer has been seen at work:
+    // on a busy machine it may get a core only after a while.
+    const QDeadlineTimer Deadline(10000);
+    for (int Read = 0; Read < 100000 || (Changes <= 1000 && !Deadline.hasExpired()); ++Read) {
         const uint32_t Word = InPort(0xD41E);
         Torn += (Word & 0xFF) != (Word >> 8);
         Changes += Word != Previous;
