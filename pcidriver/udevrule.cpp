@@ -43,8 +43,8 @@ std::string UdevRule(const std::vector<uint16_t> &Vendors, const std::string &Gr
         + " read and write the boards' I/O registers.\n"
           "# Install as /etc/udev/rules.d/70-tessdrv.rules, then run\n"
           "#   udevadm control --reload && udevadm trigger --subsystem-match=pci --action=add\n"
-          "# sysfs attribute files take no MODE or GROUP, so the rule changes the\n"
-          "# device's resource files itself.\n";
+          "# udev's permission keys do not apply to sysfs attribute files, so the rule\n"
+          "# changes the device's resource files itself.\n";
     const std::string Files = "/sys%p/resource[0-5]";
     for (const uint16_t Vendor : Vendors)
         Rule += "ACTION==\"add\", SUBSYSTEM==\"pci\", ATTR{vendor}==\"" + Hex4(Vendor)
