@@ -26,8 +26,8 @@ bool MeansGone(int Errno) { return Errno == ENODEV || Errno == ENXIO || Errno ==
 
 } // namespace
 
-ResourceFile::ResourceFile(std::string Path, std::string Card)
-    : FPath(std::move(Path)), FCard(std::move(Card))
+ResourceFile::ResourceFile(std::string Path, std::string Card, std::shared_ptr<bool> CardGoneTold)
+    : FPath(std::move(Path)), FCard(std::move(Card)), FCardGoneTold(std::move(CardGoneTold))
 {
     Fd = open(FPath.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     Writable = Fd >= 0;
@@ -57,6 +57,15 @@ void ResourceFile::Tell(const std::string &Message)
 {
     std::fputs(("tessdrv: " + Message + "\n").c_str(), stderr);
     std::fflush(stderr);
+}
+
+void ResourceFile::TellGone(const std::string &Why)
+{
+    Gone = true;
+    if (*FCardGoneTold)
+        return;
+    *FCardGoneTold = true;
+    Tell("card " + FCard + " is gone (" + Why + "): it reads all ones and takes no writes");
 }
 
 void ResourceFile::TellAccessProblem()
@@ -90,18 +99,14 @@ bool ResourceFile::Present()
         return true;
     if (Fd < 0 && access(FPath.c_str(), F_OK) == 0)
         return true;
-    Gone = true;
-    Tell("card " + FCard + " is gone (" + FPath
-         + " was removed): it reads all ones and takes no writes");
+    TellGone(FPath + " was removed");
     return false;
 }
 
 void ResourceFile::Failed(int Errno, const char *Doing)
 {
     if (MeansGone(Errno)) {
-        Gone = true;
-        Tell("card " + FCard + " is gone (" + Doing + " " + FPath + ": " + std::strerror(Errno)
-             + "): it reads all ones and takes no writes");
+        TellGone(std::string(Doing) + " " + FPath + ": " + std::strerror(Errno));
         return;
     }
     if (Errno == EPERM) {

@@ -12,14 +12,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <string>
 
 namespace pcidriver {
 
 class ResourceFile {
 public:
-    // Card names the card in messages (its PCI address).
-    ResourceFile(std::string Path, std::string Card);
+    // Card names the card in messages (its PCI address); CardGoneTold is
+    // shared by the card's files, so that a card that is gone is told once.
+    ResourceFile(std::string Path, std::string Card, std::shared_ptr<bool> CardGoneTold);
     ~ResourceFile();
     ResourceFile(const ResourceFile &) = delete;
     ResourceFile &operator=(const ResourceFile &) = delete;
@@ -44,9 +46,11 @@ private:
     void TellAccessProblem();
     void Failed(int Errno, const char *Doing);
     void Tell(const std::string &Message);
+    void TellGone(const std::string &Why);
 
     std::string FPath;
     std::string FCard;
+    std::shared_ptr<bool> FCardGoneTold;
     int Fd = -1;
     bool Writable = false;
     int OpenErrno = 0;

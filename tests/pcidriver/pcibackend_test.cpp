@@ -315,8 +315,8 @@ TEST(PciHotUnplug, ARemovedDeviceReadsAllOnesAndTakesNoWrites)
     EXPECT_TRUE(Sys.TraceCalls().last().contains("[not performed: the card is gone]"));
     EXPECT_EQ(GetNumCards(), 2);
     EXPECT_NE(Messages.find("tessdrv: card 0000:05:00.0 is gone"), std::string::npos) << Messages;
-    // One message for each of the card's two files, no more.
-    EXPECT_EQ(std::count(Messages.begin(), Messages.end(), '\n'), 2) << Messages;
+    // One message for the card, though both its files were found gone.
+    EXPECT_EQ(std::count(Messages.begin(), Messages.end(), '\n'), 1) << Messages;
 
     // The other card works on.
     OutPortB(0xECF0, 4);
