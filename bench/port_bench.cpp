@@ -1,6 +1,9 @@
 // The simulated driver's port calls as a program makes them in a tight loop:
 // OutPort and InPort through the library's exported C functions, on a card
-// whose registers are kept in a state file, without a trace. Beside them,
+// whose registers are kept in a state file, without a trace; and the same
+// calls through the PCI backend on a fake sysfs tree, against a bare pwrite
+// and pread of 2 bytes on the same kind of file (the backend's goal: one
+// system call plus 20 %). Beside them,
 // what the calls are measured against: one card's register write and read
 // on their own (CardRegisters, the look at the file included), and one
 // aligned 16-bit release store into a shared mapping of a file, the floor of
@@ -15,6 +18,7 @@
 #include "simdriver/cardregisters.h"
 
 #include "privatecard.h"
+#include "privatepcicard.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,6 +60,56 @@ void InPortWord(benchmark::State &State)
         benchmark::DoNotOptimize(InPort(DacPort));
 }
 BENCHMARK(InPortWord);
+
+void PciOutPortWord(benchmark::State &State)
+{
+    const TPrivatePciCard Card;
+    if (GetNumCards() != 1) { // opens the resource files before the timing starts
+        State.SkipWithError("the PCI backend found no card");
+        return;
+    }
+    uint32_t Code = 0;
+    for (auto _ : State)
+        OutPort(DacPort, ++Code & 0x0FFF);
+}
+BENCHMARK(PciOutPortWord);
+
+void PciInPortWord(benchmark::State &State)
+{
+    const TPrivatePciCard Card;
+    if (GetNumCards() != 1) {
+        State.SkipWithError("the PCI backend found no card");
+        return;
+    }
+    for (auto _ : State)
+        benchmark::DoNotOptimize(InPort(DacPort));
+}
+BENCHMARK(PciInPortWord);
+
+// The floor of a PCI port call: one system call on the same kind of file.
+void BarePwrite(benchmark::State &State)
+{
+    const TPrivatePciCard Card;
+    const int Fd = open(Card.BaseFile().toLocal8Bit().constData(), O_RDWR | O_CLOEXEC);
+    uint16_t Code = 0;
+    for (auto _ : State) {
+        ++Code;
+        benchmark::DoNotOptimize(pwrite(Fd, &Code, 2, DacOffset));
+    }
+    close(Fd);
+}
+BENCHMARK(BarePwrite);
+
+void BarePread(benchmark::State &State)
+{
+    const TPrivatePciCard Card;
+    const int Fd = open(Card.BaseFile().toLocal8Bit().constData(), O_RDWR | O_CLOEXEC);
+    uint16_t Code = 0;
+    for (auto _ : State)
+        benchmark::DoNotOptimize(pread(Fd, &Code, 2, DacOffset));
+    close(Fd);
+}
+BENCHMARK(BarePread);
 
 void RegisterWrite(benchmark::State &State)
 {
@@ -123,14 +177,20 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const double Store = Time("AtomicStoreIntoMapping");
-        if (Store <= 0)
-            return;
-        std::printf("\nRatio to one aligned 16-bit release store to a mapped file (%.3f ns):\n",
-                    Store);
-        for (const char *Call : {"OutPortWord", "InPortWord", "RegisterWrite", "RegisterRead"})
-            if (const double Taken = Time(Call); Taken > 0)
-                std::printf("  %-14s %8.1f ns  %7.1f x\n", Call, Taken, Taken / Store);
+        if (const double Store = Time("AtomicStoreIntoMapping"); Store > 0) {
+            std::printf("\nRatio to one aligned 16-bit release store to a mapped file (%.3f ns):\n",
+                        Store);
+            for (const char *Call : {"OutPortWord", "InPortWord", "RegisterWrite", "RegisterRead"})
+                if (const double Taken = Time(Call); Taken > 0)
+                    std::printf("  %-14s %8.1f ns  %7.1f x\n", Call, Taken, Taken / Store);
+        }
+        std::printf("\nPCI backend, ratio to one bare system call on the same file (goal: at "
+                    "most 1.2):\n");
+        for (const auto &[Call, Bare] :
+             {std::pair{"PciOutPortWord", "BarePwrite"}, std::pair{"PciInPortWord", "BarePread"}})
+            if (const double Taken = Time(Call), Floor = Time(Bare); Taken > 0 && Floor > 0)
+                std::printf("  %-14s %8.1f ns  %-10s %8.1f ns  %5.2f x\n", Call, Taken, Bare, Floor,
+                            Taken / Floor);
     }
 
 private:

@@ -1,9 +1,11 @@
 # Installation as a Linux desktop expects it: the programs in bin/, the
 # driver with its development link in the library folder, a desktop entry
-# and hicolor icons for each program; and a Debian package made by CPack.
+# and hicolor icons for each program (tessdrv-info, a command-line program,
+# has none), the udev rule template; and a Debian package made by CPack.
 
-# tesscal is a command: installed beside the others, without a desktop entry.
-set(TESS_PROGRAMS Settings Calib Meter Wrenfield Larkfield tesscal)
+# tesscal and tessdrv-info are commands: installed beside the others, without
+# a desktop entry.
+set(TESS_PROGRAMS Settings Calib Meter Wrenfield Larkfield tesscal tessdrv-info)
 install(TARGETS ${TESS_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A program finds the driver beside itself in the build tree and in the
 # library folder beside bin/ when installed. Both entries are linked in:
@@ -25,6 +27,10 @@ foreach(entry tess-settings tess-wrenfield tess-larkfield tess-calib tess-meter)
     configure_file(\"${CMAKE_SOURCE_DIR}/data/applications/${entry}.desktop.in\" \"\${TESS_ENTRY}\" @ONLY)")
 endforeach()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+# The udev rule for real boards, as a template the administrator fills in
+# (tessdrv-info --udev-rule GROUP prints it filled in); not active as installed.
+install(FILES ${CMAKE_SOURCE_DIR}/data/udev/70-tessdrv.rules.template
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/tessdrv)
 
 set(CPACK_PACKAGE_NAME tess-utilities)
 set(CPACK_PACKAGE_VENDOR "Tess")

@@ -4,6 +4,7 @@
 
 #include "boardfacts/models.h"
 #include "boardfacts/ranges.h"
+#include "pcidriver/backendchoice.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -14,10 +15,32 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 
 using simdriver::CardInfo;
 
-TMeterForm::TMeterForm(QWidget *Parent) : QWidget(Parent)
+namespace {
+
+// The message shown instead of readings when the driver's configuration
+// puts the PCI backend in use; empty while the simulation is in use. The
+// driver reports the configuration's problems itself.
+QString PciBackendMessage()
+{
+    std::string Ignored;
+    const tessbus::DriverConfig Config = tessbus::DriverConfig::Read(
+        tessbus::ConfigEnvironment::FromProcess(), Ignored);
+    const pcidriver::BackendChoice Choice = pcidriver::BackendChoice::Make(
+        Config, pcidriver::PciScan::Root(std::getenv("TESSDRV_SYSFS_ROOT")), Ignored);
+    if (Choice.InUse != tessbus::Backend::Pci)
+        return {};
+    return QStringLiteral("There are no simulated boards: the driver's configuration (%1) selects "
+                          "real boards through PCI, and Meter reads only the simulation.")
+        .arg(QString::fromStdString(Config.File.empty() ? "TESSDRV_BACKEND" : Config.File));
+}
+
+} // namespace
+
+TMeterForm::TMeterForm(QWidget *Parent) : QWidget(Parent), FPciBackendMessage(PciBackendMessage())
 {
     SetupUi();
     connect(RefreshTimer, &QTimer::timeout, this, &TMeterForm::Refresh);
@@ -90,6 +113,12 @@ void TMeterForm::SetupUi()
 
 void TMeterForm::Refresh()
 {
+    if (!FPciBackendMessage.isEmpty()) {
+        MessageLabel->setText(FPciBackendMessage);
+        MessageLabel->show();
+        emit Refreshed();
+        return;
+    }
     QString Problem;
     std::vector<CardInfo> Cards = FCardSource.Cards(Problem);
     // Calib lists only the models it knows; so does the meter.

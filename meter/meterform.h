@@ -2,7 +2,8 @@
 // Meter's window: the simulated cards, as Calib lists them, and for the
 // chosen card every channel's range, last D/A code and output, read ten
 // times a second. It only reads; the readings are the simulated driver's
-// model of the outputs, and the window says so.
+// model of the outputs, and the window says so. When the driver's
+// configuration selects real boards it says that there are no simulated ones.
 
 #include "meter/cardsource.h"
 
@@ -48,6 +49,8 @@ private:
     void ShowReading(const TCardReading &Reading);
     void SetCell(int Row, Column Col, const QString &Text);
 
+    // Set when the driver's configuration selects the PCI backend.
+    const QString FPciBackendMessage;
     TCardSource FCardSource;
     std::vector<simdriver::CardInfo> FCards;
 };

@@ -7,8 +7,9 @@ namespace simdriver {
 
 namespace {
 
-constexpr const char *Names[EnvSnapshot::Count] = {"TESSDRV_CARDS", "TESSDRV_STATE_DIR",
-                                                   "XDG_STATE_HOME", "HOME", "TESSDRV_TRACE"};
+constexpr const char *Names[EnvSnapshot::Count] = {
+    "TESSDRV_CARDS",  "TESSDRV_STATE_DIR", "XDG_STATE_HOME",     "HOME",           "TESSDRV_TRACE",
+    "TESSDRV_CONFIG", "TESSDRV_BACKEND",   "TESSDRV_SYSFS_ROOT", "XDG_CONFIG_HOME"};
 
 // True when Entry is "Name=...".
 bool IsEntryOf(const char *Entry, const char *Name)
@@ -62,6 +63,13 @@ std::string EnvSnapshot::Value(Variable Which) const
     if (!Entries[Which])
         return {};
     return Entries[Which]->substr(std::strlen(Names[Which]) + 1);
+}
+
+std::optional<std::string> EnvSnapshot::Optional(Variable Which) const
+{
+    if (!Entries[Which])
+        return std::nullopt;
+    return Value(Which);
 }
 
 } // namespace simdriver

@@ -1,6 +1,7 @@
 #pragma once
-// The environment variables the simulator is built from, as they were when
-// it last read them. Every driver call asks whether they are still current,
+// The environment variables the driver is built from (the simulation's, the
+// configuration file's and the PCI backend's), as they were when it last
+// read them. Every driver call asks whether they are still current,
 // so the check must cost a few nanoseconds: it looks no variable up and
 // reads no text. It remembers the environment array, its length, its last
 // entry and where each variable's entry stood, and checks that these are the
@@ -9,7 +10,7 @@
 // place (the C library never rewrites an entry's text), a new variable is
 // appended, a removal shortens the array. A string handed to putenv and then
 // edited in place is not seen. Other changes may be reported too, which only
-// costs one more reading. Only a change makes the simulator resolve its
+// costs one more reading. Only a change makes the driver resolve its
 // configuration again (which may look the user up in the password database).
 
 #include <array>
@@ -21,7 +22,18 @@ namespace simdriver {
 
 class EnvSnapshot {
 public:
-    enum Variable { Cards, StateDir, XdgStateHome, Home, Trace, Count };
+    enum Variable {
+        Cards,
+        StateDir,
+        XdgStateHome,
+        Home,
+        Trace,
+        Config,
+        Backend,
+        SysfsRoot,
+        XdgConfigHome,
+        Count
+    };
 
     static EnvSnapshot Take();
 
@@ -32,6 +44,7 @@ public:
     bool IsSet(Variable Which) const { return Entries[Which].has_value(); }
     // The value, empty when unset.
     std::string Value(Variable Which) const;
+    std::optional<std::string> Optional(Variable Which) const;
 
 private:
     // The environment array as taken, its number of entries and its last one.

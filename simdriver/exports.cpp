@@ -1,29 +1,29 @@
 // The 33 entry points of libtessdrv.so.1, with C linkage. The six that the
-// programs call simulate the cards; the rest never block and report that the
-// simulated cards have no interrupts and no watchdog.
+// programs call reach the bus the configuration chose (simulated or PCI);
+// the rest never block and report that the cards have no interrupts and no
+// watchdog.
 
-#include "simulator.h"
+#include "activebus.h"
 
-#include "boardfacts/registermap.h"
 #include "driver/entrypoints.h"
 
 #include <cstdint>
 
-using simdriver::Simulator;
+using simdriver::ActiveBus;
 
 namespace {
 
 // Every entry point that takes a card index and does nothing on the card.
 int32_t CardCall(const char *Name, int32_t CardNum)
 {
-    Simulator::Access Sim;
+    ActiveBus::Access Sim;
     Sim->TraceCall("%s(%d) -> 0", Name, CardNum);
     return 0;
 }
 
 uint32_t InPortWidth(const char *Name, uint32_t Port, int Width)
 {
-    Simulator::Access Sim;
+    ActiveBus::Access Sim;
     const uint32_t Value = Sim->Read(Port, Width);
     Sim->TraceCall("%s(0x%04X) -> %u", Name, Port, Value);
     return Value;
@@ -31,26 +31,27 @@ uint32_t InPortWidth(const char *Name, uint32_t Port, int Width)
 
 void OutPortWidth(const char *Name, uint32_t Port, uint32_t Value, int Width)
 {
-    Simulator::Access Sim;
+    ActiveBus::Access Sim;
     Sim->Write(Port, Value, Width);
     Sim->TraceCall("%s(0x%04X, %u)", Name, Port, Value);
 }
 
 uint32_t RelInPortWidth(const char *Name, int32_t CardNum, uint32_t Offset, int Width)
 {
-    Simulator::Access Sim;
-    const simdriver::CardInfo *Card = Sim->Card(CardNum);
-    const uint32_t Value = Card ? Sim->Read(Card->Base + Offset, Width)
-                                : 0xFFFFFFFFu >> (32 - 8 * Width);
+    ActiveBus::Access Sim;
+    uint32_t DeviceID = 0, Base = 0;
+    const uint32_t Value = Sim->CardInfo(CardNum, DeviceID, Base) ? Sim->Read(Base + Offset, Width)
+                                                                  : 0xFFFFFFFFu >> (32 - 8 * Width);
     Sim->TraceCall("%s(%d, 0x%04X) -> %u", Name, CardNum, Offset, Value);
     return Value;
 }
 
 void RelOutPortWidth(const char *Name, int32_t CardNum, uint32_t Offset, uint32_t Value, int Width)
 {
-    Simulator::Access Sim;
-    if (const simdriver::CardInfo *Card = Sim->Card(CardNum))
-        Sim->Write(Card->Base + Offset, Value, Width);
+    ActiveBus::Access Sim;
+    uint32_t DeviceID = 0, Base = 0;
+    if (Sim->CardInfo(CardNum, DeviceID, Base))
+        Sim->Write(Base + Offset, Value, Width);
     Sim->TraceCall("%s(%d, 0x%04X, %u)", Name, CardNum, Offset, Value);
 }
 
@@ -66,7 +67,7 @@ TESS_DRIVER_ENTRY_POINTS(TESS_DECLARE_EXPORT)
 
 TESS_EXPORT int32_t GetNumCards()
 {
-    Simulator::Access Sim;
+    ActiveBus::Access Sim;
     const int32_t Count = Sim->NumCards();
     Sim->TraceCall("GetNumCards() -> %d", Count);
     return Count;
@@ -75,39 +76,31 @@ TESS_EXPORT int32_t GetNumCards()
 TESS_EXPORT int32_t QueryCardInfo(int32_t CardNum, uint32_t *DeviceID, uint32_t *Base, void *,
                                   void *)
 {
-    Simulator::Access Sim;
-    const simdriver::CardInfo *Card = Sim->Card(CardNum);
-    int32_t Result = 0;
-    if (Card && DeviceID && Base) {
-        *DeviceID = Card->DeviceID;
-        *Base = Card->Base;
-        Result = 1;
-    }
-    if (Result)
-        Sim->TraceCall("QueryCardInfo(%d) -> 1 DeviceID=0x%04X Base=0x%04X", CardNum,
-                       Card->DeviceID, Card->Base);
-    else
+    ActiveBus::Access Sim;
+    uint32_t FoundID = 0, FoundBase = 0;
+    const int32_t Result = DeviceID && Base && Sim->CardInfo(CardNum, FoundID, FoundBase) ? 1 : 0;
+    if (Result) {
+        *DeviceID = FoundID;
+        *Base = FoundBase;
+        Sim->TraceCall("QueryCardInfo(%d) -> 1 DeviceID=0x%04X Base=0x%04X", CardNum, FoundID,
+                       FoundBase);
+    } else {
         Sim->TraceCall("QueryCardInfo(%d) -> 0", CardNum);
+    }
     return Result;
 }
 
 TESS_EXPORT int32_t QueryBARBase(int32_t CardNum, int32_t Bar, uint32_t *BarBase)
 {
-    Simulator::Access Sim;
-    const simdriver::CardInfo *Card = Sim->Card(CardNum);
-    // The cards decode two base address registers: the base block and the
-    // calibration block.
+    ActiveBus::Access Sim;
     uint32_t Found = 0;
-    int32_t Result = 0;
-    if (Card && BarBase && (Bar == boardfacts::BaseBlockBar || Bar == boardfacts::CalBlockBar)) {
-        Found = Bar == boardfacts::CalBlockBar ? Card->Bar3Base : Card->Base;
+    const int32_t Result = BarBase && Sim->BarBase(CardNum, Bar, Found) ? 1 : 0;
+    if (Result) {
         *BarBase = Found;
-        Result = 1;
-    }
-    if (Result)
         Sim->TraceCall("QueryBARBase(%d, %d) -> 1 BarBase=0x%04X", CardNum, Bar, Found);
-    else
+    } else {
         Sim->TraceCall("QueryBARBase(%d, %d) -> 0", CardNum, Bar);
+    }
     return Result;
 }
 
@@ -131,10 +124,10 @@ TESS_EXPORT int32_t WDGReadStatus(int32_t CardNum) { return CardCall("WDGReadSta
 TESS_EXPORT int32_t WDGStart(int32_t CardNum) { return CardCall("WDGStart", CardNum); }
 TESS_EXPORT int32_t WDGStop(int32_t CardNum) { return CardCall("WDGStop", CardNum); }
 
-// A simulated machine is never rebooted.
+// The machine is never rebooted.
 TESS_EXPORT int32_t EmergencyReboot()
 {
-    Simulator::Access Sim;
+    ActiveBus::Access Sim;
     Sim->TraceCall("EmergencyReboot() -> 0");
     return 0;
 }

@@ -2,14 +2,9 @@
 
 #include "boardfacts/registermap.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 namespace simdriver {
-
-std::mutex Simulator::Lock;
-
-Simulator::Access::Access() : Guard(Lock), Current(Instance()) {}
 
 Simulator::Config Simulator::Config::From(const EnvSnapshot &Env)
 {
@@ -23,45 +18,29 @@ Simulator::Config Simulator::Config::From(const EnvSnapshot &Env)
     return Current;
 }
 
-Simulator &Simulator::Instance()
-{
-    static std::unique_ptr<Simulator> Current;
-    static EnvSnapshot Seen;
-    if (Current && Seen.Current())
-        return *Current;
-    Seen = EnvSnapshot::Take();
-    const Config Wanted = Config::From(Seen);
-    if (!Current || !(Current->Settings == Wanted)) {
-        // Release the old maps and trace before the new ones are opened.
-        Current.reset();
-        Current.reset(new Simulator(Wanted));
-    }
-    return *Current;
-}
-
-Simulator::Simulator(const Config &Wanted) : Settings(Wanted)
+Simulator::Simulator(const Config &Wanted) : FSettings(Wanted)
 {
     std::string Errors;
-    if (!Settings.CardsSet)
+    if (!FSettings.CardsSet)
         Cards = CardList::DemoCards();
-    else if (Settings.CardFile.empty())
+    else if (FSettings.CardFile.empty())
         Errors += "tessdrv: TESSDRV_CARDS is empty; no cards\n";
     else
-        Cards = CardList::ReadFile(Settings.CardFile, Errors);
+        Cards = CardList::ReadFile(FSettings.CardFile, Errors);
 
-    if (Settings.StateDir.empty())
+    if (FSettings.StateDir.empty())
         Errors
             += "tessdrv: no state directory (set TESSDRV_STATE_DIR); registers are kept in memory\n";
     else
-        StateFile::RemoveStaleFiles(Settings.StateDir);
-    for (const CardInfo &Info : Cards) {
-        Registers.push_back(std::make_unique<CardRegisters>(Info, Settings.StateDir, Errors));
+        StateFile::RemoveStaleFiles(FSettings.StateDir);
+    for (const simdriver::CardInfo &Info : Cards) {
+        Registers.push_back(std::make_unique<CardRegisters>(Info, FSettings.StateDir, Errors));
         Windows.push_back(
             {Info.Base, BaseBlockSize(Info), Registers.back().get(), CardRegisters::Block::Base});
         Windows.push_back({Info.Bar3Base, boardfacts::CalBlockSize, Registers.back().get(),
                            CardRegisters::Block::Cal});
     }
-    Log = std::make_unique<Trace>(Settings.TracePath, Errors);
+    OpenTrace(FSettings.TracePath, Errors);
 
     if (!Errors.empty()) {
         std::fputs(Errors.c_str(), stderr);
@@ -76,6 +55,25 @@ const CardInfo *Simulator::Card(int32_t Index) const
     return &Cards[static_cast<size_t>(Index)];
 }
 
+bool Simulator::CardInfo(int32_t Index, uint32_t &DeviceID, uint32_t &Base) const
+{
+    const simdriver::CardInfo *Found = Card(Index);
+    if (!Found)
+        return false;
+    DeviceID = Found->DeviceID;
+    Base = Found->Base;
+    return true;
+}
+
+bool Simulator::BarBase(int32_t Index, int32_t Bar, uint32_t &Start) const
+{
+    const simdriver::CardInfo *Found = Card(Index);
+    if (!Found || (Bar != boardfacts::BaseBlockBar && Bar != boardfacts::CalBlockBar))
+        return false;
+    Start = Bar == boardfacts::CalBlockBar ? Found->Bar3Base : Found->Base;
+    return true;
+}
+
 Simulator::Target Simulator::Decode(uint32_t Port, int Width)
 {
     for (const Window &Block : Windows) {
@@ -85,19 +83,6 @@ Simulator::Target Simulator::Decode(uint32_t Port, int Width)
             return {Block.Registers, Block.Where, Offset};
     }
     return {};
-}
-
-void Simulator::TraceCall(const char *Format, ...)
-{
-    if (!Log->IsOpen())
-        return;
-    // The longest line, QueryCardInfo's, has some 60 characters.
-    char Line[256];
-    va_list Args;
-    va_start(Args, Format);
-    std::vsnprintf(Line, sizeof Line, Format, Args);
-    va_end(Args);
-    Log->Write(Line);
 }
 
 uint32_t Simulator::Read(uint32_t Port, int Width)

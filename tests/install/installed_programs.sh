@@ -17,6 +17,15 @@ for program in Settings Calib Meter Wrenfield Larkfield tesscal; do
   readelf -d "$prefix/bin/$program" | grep -q 'R.*PATH.*\$ORIGIN/\.\./lib' \
     || fail "$program has no run path to ../lib"
 done
+[ -x "$prefix/bin/tessdrv-info" ] || fail "bin/tessdrv-info is missing"
+readelf -d "$prefix/bin/tessdrv-info" | grep -q 'R.*PATH.*\$ORIGIN/\.\./lib' \
+  || fail "tessdrv-info has no run path to ../lib"
+[ -f "$prefix/share/tessdrv/70-tessdrv.rules.template" ] || fail "the udev rule template is missing"
+[ ! -e "$prefix/share/applications/tessdrv-info.desktop" ] || fail "tessdrv-info has a desktop entry"
+# The installed tessdrv-info runs and names the simulation, the default.
+info=$(env -u LD_LIBRARY_PATH -u TESSDRV_CARDS -u TESSDRV_BACKEND TESSDRV_CONFIG=/dev/null/none "$prefix/bin/tessdrv-info" 2> /dev/null) \
+  || fail "tessdrv-info found no usable card in the simulation's demo set"
+grep -q '^Backend in use: simulated$' <<< "$info" || fail "tessdrv-info does not name the backend"
 lib=$(find "$prefix" -name libtessdrv.so.1 -print -quit)
 [ -n "$lib" ] || fail "libtessdrv.so.1 is missing"
 [ -L "$(dirname "$lib")/libtessdrv.so" ] || fail "the libtessdrv.so link is missing"

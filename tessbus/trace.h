@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-namespace simdriver {
+namespace tessbus {
 
 class Trace {
 public:
@@ -22,4 +22,4 @@ private:
     FILE *File = nullptr;
 };
 
-} // namespace simdriver
+} // namespace tessbus

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace simdriver {
+namespace tessbus {
 
 Trace::Trace(const std::string &Path, std::string &Errors)
 {
@@ -65,4 +65,4 @@ void Trace::Write(const char *Call)
     std::fflush(File);
 }
 
-} // namespace simdriver
+} // namespace tessbus

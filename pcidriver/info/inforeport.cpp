@@ -1,0 +1,153 @@
+#include "inforeport.h"
+
+#include "boardfacts/models.h"
+#include "boardfacts/registermap.h"
+#include "pcidriver/backendchoice.h"
+#include "pcidriver/udevrule.h"
+#include "simdriver/cardlist.h"
+#include "tessbus/driverconfig.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+QString Hex(uint64_t Value, int Digits = 4)
+{
+    return QStringLiteral("0x%1").arg(Value, Digits, 16, QLatin1Char('0'));
+}
+
+QString ModelName(uint32_t DeviceID)
+{
+    const boardfacts::Model *Model = boardfacts::FindModel(DeviceID);
+    return Model ? QString::fromUtf8(Model->Name) : QStringLiteral("unknown model");
+}
+
+// True when this program may read and write the file, as its effective
+// user; the file is not opened.
+bool ReadWritable(const std::string &Path)
+{
+    return faccessat(AT_FDCWD, Path.c_str(), R_OK | W_OK, AT_EACCESS) == 0;
+}
+
+QString Register(const pcidriver::PciDevice &Device, int Bar)
+{
+    const pcidriver::PciBar &Register = Device.Bars[Bar];
+    if (Register.Length() == 0)
+        return QStringLiteral("BAR%1 unused").arg(Bar);
+    return QStringLiteral("BAR%1 %2 %3 (%4 bytes)")
+        .arg(Bar)
+        .arg(Register.IsIo() ? "I/O" : "memory")
+        .arg(Hex(Register.Start))
+        .arg(Register.Length());
+}
+
+void FlushErrors(const std::string &Errors, QTextStream &Err)
+{
+    Err << QString::fromLocal8Bit(Errors.c_str());
+    Err.flush();
+}
+
+int ListPciCards(const pcidriver::PciScan &Scan, QTextStream &Out)
+{
+    int Usable = 0;
+    Out << "Cards:" << (Scan.Cards.empty() ? " none" : "") << "\n";
+    for (size_t Index = 0; Index < Scan.Cards.size(); ++Index) {
+        const pcidriver::PciCard &Card = Scan.Cards[Index];
+        const bool Writable = ReadWritable(Card.Device.ResourceFile(Card.BaseBar))
+            && ReadWritable(Card.Device.ResourceFile(boardfacts::CalBlockBar));
+        Usable += Writable ? 1 : 0;
+        Out << "  " << Index << ": " << ModelName(Card.Device.DeviceID) << " at "
+            << QString::fromStdString(Card.Device.Address) << ", vendor " << Hex(Card.Device.Vendor)
+            << ", device " << Hex(Card.Device.DeviceID) << "\n"
+            << "     base " << Register(Card.Device, Card.BaseBar) << ", calibration "
+            << Register(Card.Device, boardfacts::CalBlockBar) << "\n"
+            << "     resource files: "
+            << (Writable ? "readable and writable"
+                         : "not writable by this user (see tessdrv-info --udev-rule)")
+            << "\n";
+    }
+    if (!Scan.Foreign.empty()) {
+        Out << "Devices of a known model whose vendor is not configured (not used; add the "
+               "vendor to pci-vendor to use them):\n";
+        for (const pcidriver::PciDevice &Device : Scan.Foreign)
+            Out << "  " << ModelName(Device.DeviceID) << " at "
+                << QString::fromStdString(Device.Address) << ", vendor " << Hex(Device.Vendor)
+                << ", device " << Hex(Device.DeviceID) << "\n";
+    }
+    return Usable;
+}
+
+int ListSimulatedCards(std::string &Errors, QTextStream &Out)
+{
+    const char *CardFile = std::getenv("TESSDRV_CARDS");
+    const std::vector<simdriver::CardInfo> Cards = !CardFile ? simdriver::CardList::DemoCards()
+        : CardFile[0] == '\0'                                ? std::vector<simdriver::CardInfo>{}
+                              : simdriver::CardList::ReadFile(CardFile, Errors);
+    Out << "Cards (simulated" << (CardFile ? ", from TESSDRV_CARDS" : ", the demo set")
+        << "):" << (Cards.empty() ? " none" : "") << "\n";
+    for (size_t Index = 0; Index < Cards.size(); ++Index)
+        Out << "  " << Index << ": " << ModelName(Cards[Index].DeviceID) << ", device "
+            << Hex(Cards[Index].DeviceID) << ", base " << Hex(Cards[Index].Base) << ", calibration "
+            << Hex(Cards[Index].Bar3Base) << "\n";
+    return static_cast<int>(Cards.size());
+}
+
+} // namespace
+
+int TInfoReport::Write(QTextStream &Out, QTextStream &Err)
+{
+    std::string Errors;
+    const tessbus::ConfigEnvironment Env = tessbus::ConfigEnvironment::FromProcess();
+    const tessbus::DriverConfig Config = tessbus::DriverConfig::Read(Env, Errors);
+    const std::string Root = pcidriver::PciScan::Root(std::getenv("TESSDRV_SYSFS_ROOT"));
+    const pcidriver::BackendChoice Choice = pcidriver::BackendChoice::Make(Config, Root, Errors);
+
+    Out << "Configuration file: "
+        << (Config.File.empty() ? QStringLiteral("none (the defaults hold)")
+                                : QString::fromStdString(Config.File))
+        << "\n";
+    Out << "Backend in use: " << tessbus::BackendName(Choice.InUse);
+    if (Config.Choice != Choice.InUse)
+        Out << " (configured: " << tessbus::BackendName(Config.Choice) << ")";
+    Out << "\n";
+    if (Config.Choice != tessbus::Backend::Simulated) {
+        Out << "PCI vendors: ";
+        for (const uint16_t Vendor : Config.Vendors)
+            Out << Hex(Vendor) << " ";
+        Out << (Config.Vendors.empty() ? "none" : "") << "\n";
+        Out << "PCI devices read from: " << QString::fromStdString(Root) << "\n";
+    }
+    const int Usable = Choice.InUse == tessbus::Backend::Pci ? ListPciCards(*Choice.Scan, Out)
+                                                             : ListSimulatedCards(Errors, Out);
+    if (Choice.InUse == tessbus::Backend::Simulated && Choice.Scan)
+        ListPciCards(*Choice.Scan, Out);
+    Out.flush();
+    FlushErrors(Errors, Err);
+    return Usable > 0 ? 0 : 1;
+}
+
+int TInfoReport::WriteUdevRule(const QString &Group, QTextStream &Out, QTextStream &Err)
+{
+    const std::string Name = Group.toStdString();
+    if (!pcidriver::IsSafeGroupName(Name)) {
+        Err << "tessdrv-info: \"" << Group
+            << "\" is no group name (letters, digits, '_' and '-', at most 32)\n";
+        return 2;
+    }
+    std::string Errors;
+    const tessbus::DriverConfig Config = tessbus::DriverConfig::Read(
+        tessbus::ConfigEnvironment::FromProcess(), Errors);
+    FlushErrors(Errors, Err);
+    if (Config.Vendors.empty()) {
+        Err << "tessdrv-info: no pci-vendor is configured"
+            << (Config.File.empty() ? QString() : " in " + QString::fromStdString(Config.File))
+            << "; put a line \"pci-vendor = ID\" into the configuration file first "
+               "(tessdrv-info lists the boards it sees with their vendor IDs)\n";
+        return 1;
+    }
+    Out << QString::fromStdString(pcidriver::UdevRule(Config.Vendors, Name));
+    return 0;
+}

@@ -1,0 +1,82 @@
+#include "activebus.h"
+
+#include "simulator.h"
+
+#include "pcidriver/backendchoice.h"
+#include "pcidriver/pcibus.h"
+#include "tessbus/driverconfig.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace simdriver {
+
+namespace {
+
+// What a bus is built from: the backend and, for each, what it reads.
+struct Wanted {
+    tessbus::Backend InUse = tessbus::Backend::Simulated;
+    std::optional<Simulator::Config> Simulation;
+    std::optional<pcidriver::PciScan> Pci;
+    std::string TracePath;
+    bool operator==(const Wanted &) const = default;
+};
+
+Wanted Resolve(const EnvSnapshot &Env, std::string &Errors)
+{
+    const tessbus::ConfigEnvironment ConfigEnv{
+        Env.Optional(EnvSnapshot::Config), Env.Optional(EnvSnapshot::Backend),
+        Env.Optional(EnvSnapshot::XdgConfigHome), Env.Optional(EnvSnapshot::Home)};
+    const tessbus::DriverConfig Config = tessbus::DriverConfig::Read(ConfigEnv, Errors);
+    const std::string Root = Env.Value(EnvSnapshot::SysfsRoot);
+    pcidriver::BackendChoice Choice = pcidriver::BackendChoice::Make(
+        Config, pcidriver::PciScan::Root(Root.c_str()), Errors);
+
+    Wanted Result;
+    Result.InUse = Choice.InUse;
+    Result.TracePath = Env.Value(EnvSnapshot::Trace);
+    if (Choice.InUse == tessbus::Backend::Pci)
+        Result.Pci = std::move(Choice.Scan);
+    else
+        Result.Simulation = Simulator::Config::From(Env);
+    return Result;
+}
+
+std::unique_ptr<tessbus::Bus> Build(const Wanted &What, std::string &Errors)
+{
+    if (What.Simulation)
+        return std::make_unique<Simulator>(*What.Simulation);
+    return std::make_unique<pcidriver::PciBus>(*What.Pci, What.TracePath, Errors);
+}
+
+} // namespace
+
+std::mutex ActiveBus::Lock;
+
+ActiveBus::Access::Access() : Guard(Lock), Current(Instance()) {}
+
+tessbus::Bus &ActiveBus::Instance()
+{
+    static std::unique_ptr<tessbus::Bus> Current;
+    static EnvSnapshot Seen;
+    static Wanted Built;
+    if (Current && Seen.Current())
+        return *Current;
+    Seen = EnvSnapshot::Take();
+    std::string Errors;
+    Wanted Now = Resolve(Seen, Errors);
+    if (!Current || !(Now == Built)) {
+        // Release the old maps, files and trace before the new ones are opened.
+        Current.reset();
+        Built = std::move(Now);
+        Current = Build(Built, Errors);
+    }
+    if (!Errors.empty()) {
+        std::fputs(Errors.c_str(), stderr);
+        std::fflush(stderr);
+    }
+    return *Current;
+}
+
+} // namespace simdriver

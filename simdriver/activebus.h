@@ -1,0 +1,36 @@
+#pragma once
+// The bus the entry points reach: the simulation or the PCI backend, as the
+// configuration file and the environment choose. Both are read again
+// whenever one of the variables they depend on changed since the last call
+// (EnvSnapshot, a few nanoseconds a call), so that a test can switch card
+// sets and backends inside one process; an unchanged result keeps the bus
+// as it is, with its mappings and open files.
+
+#include "simdriver/envsnapshot.h"
+
+#include "tessbus/bus.h"
+
+#include <mutex>
+
+namespace simdriver {
+
+class ActiveBus {
+public:
+    // The bus for the current environment, with the driver's lock held for
+    // the duration of one driver call.
+    class Access {
+    public:
+        Access();
+        tessbus::Bus *operator->() { return &Current; }
+
+    private:
+        std::lock_guard<std::mutex> Guard;
+        tessbus::Bus &Current;
+    };
+
+private:
+    static std::mutex Lock;
+    static tessbus::Bus &Instance();
+};
+
+} // namespace simdriver

@@ -1,0 +1,137 @@
+// tessdrv-info against a fake sysfs tree: what it prints, its exit status,
+// the udev rule, and that it performs no port access.
+
+#include "support/fakesysfs.h"
+#include "support/simdriverenv.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TRun {
+    int Status = -1;
+    QString Out, Err;
+};
+
+TRun Info(const QStringList &Args)
+{
+    QProcess Process;
+    Process.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    Process.start(TESSDRV_INFO, Args);
+    TRun Result;
+    if (!Process.waitForFinished(20000))
+        return Result;
+    Result.Status = Process.exitCode();
+    Result.Out = QString::fromLocal8Bit(Process.readAllStandardOutput());
+    Result.Err = QString::fromLocal8Bit(Process.readAllStandardError());
+    return Result;
+}
+
+void AddCards(const FakeSysfs &Sys)
+{
+    Sys.AddDevice("0000:05:00.0", 0x1A2B, 0x6CB0, {{0, {0xD000, 32}}, {3, {0xD400, 256}}});
+    Sys.AddDevice("0000:01:00.0", 0x1A2B, 0x6C98,
+                  {{0, {0xFE000000, 4096, false}}, {2, {0xE800, 16}}, {3, {0xEC00, 256}}});
+    Sys.AddDevice("0000:03:00.0", 0x5E6F, 0x6CA9, {{0, {0x9000, 16}}, {3, {0x9400, 256}}});
+    Sys.AddDevice("0000:04:00.0", 0x5E6F, 0x1234, {{0, {0x8000, 16}}});
+}
+
+TEST(TessdrvInfo, ListsConfigBackendCardsAndForeignDevicesWithoutAPortAccess)
+{
+    for (const char *Mode : {"pci", "auto"}) {
+        SCOPED_TRACE(Mode);
+        FakeSysfs Sys(QString("backend = %1\npci-vendor = 0x1a2b\n").arg(Mode));
+        AddCards(Sys);
+        Sys.SetBytes("0000:05:00.0", 3, 0, QByteArray(256, '\x5A'));
+        const auto Before = Sys.Snapshot();
+
+        const TRun Result = Info({});
+        EXPECT_EQ(Result.Status, 0) << Result.Err.toStdString();
+        const QString &Out = Result.Out;
+        EXPECT_TRUE(Out.contains("Configuration file: " + Sys.ConfigFile() + "\n"));
+        EXPECT_TRUE(Out.contains("Backend in use: pci")) << Out.toStdString();
+        const int First = Out.indexOf("0: PCI-VRX-4 at 0000:01:00.0, vendor 0x1a2b, device 0x6c98");
+        const int Second = Out.indexOf("1: PCI-VRX-16 at 0000:05:00.0");
+        EXPECT_GE(First, 0) << Out.toStdString();
+        EXPECT_GT(Second, First) << Out.toStdString();
+        EXPECT_TRUE(Out.contains("base BAR2 I/O 0xe800 (16 bytes), calibration BAR3 I/O 0xec00 "
+                                 "(256 bytes)"))
+            << Out.toStdString();
+        EXPECT_TRUE(Out.contains("resource files: readable and writable"));
+        EXPECT_TRUE(Out.contains("PCI-VRX-8V at 0000:03:00.0, vendor 0x5e6f, device 0x6ca9"))
+            << Out.toStdString();
+        EXPECT_FALSE(Out.contains("0000:04:00.0"));
+        // sysfs read only: no file changed and the driver's trace never opened.
+        EXPECT_EQ(Sys.Snapshot(), Before);
+        EXPECT_FALSE(QFile::exists(Sys.TraceFile()));
+    }
+}
+
+TEST(TessdrvInfo, ExitsWithOneWhenNoCardIsUsable)
+{
+    FakeSysfs Sys("backend = pci\npci-vendor = 0x1a2c\n");
+    AddCards(Sys);
+    const TRun Result = Info({});
+    EXPECT_EQ(Result.Status, 1);
+    EXPECT_TRUE(Result.Out.contains("Cards: none")) << Result.Out.toStdString();
+    EXPECT_TRUE(Result.Out.contains("PCI-VRX-4 at 0000:01:00.0, vendor 0x1a2b"));
+}
+
+TEST(TessdrvInfo, NamesTheSimulationWhenItIsInUse)
+{
+    SimDriverEnv Simulation({"0x6CA8 0xA800 0xAC00"});
+    FakeSysfs Sys("backend = auto\npci-vendor = 0x1a2c\n");
+    AddCards(Sys);
+    const TRun Result = Info({});
+    EXPECT_EQ(Result.Status, 0);
+    EXPECT_TRUE(Result.Out.contains("Backend in use: simulated (configured: auto)"))
+        << Result.Out.toStdString();
+    EXPECT_TRUE(Result.Out.contains("0: PCI-VRX-8, device 0x6ca8, base 0xa800"))
+        << Result.Out.toStdString();
+    // What auto looked for, so that a new user sees the vendor to configure.
+    EXPECT_TRUE(Result.Out.contains("PCI-VRX-16 at 0000:05:00.0, vendor 0x1a2b"));
+}
+
+TEST(TessdrvInfo, PrintsTheUdevRuleOfTheTemplateForTheConfiguredVendors)
+{
+    FakeSysfs Sys("pci-vendor = 0x1a2b, 0x3c4d\n");
+    QFile Template(UDEV_TEMPLATE);
+    ASSERT_TRUE(Template.open(QIODevice::ReadOnly));
+    QStringList Lines = QString::fromUtf8(Template.readAll()).split('\n');
+    // The template's own two lines of instructions, then the rule.
+    Lines = Lines.mid(2);
+    QString Expected;
+    for (QString Line : Lines) {
+        if (Line.isEmpty())
+            continue;
+        Line.replace("GROUP", "tessdrv");
+        if (Line.contains("VENDOR"))
+            Expected += QString(Line).replace("VENDOR", "0x1a2b") + "\n"
+                + QString(Line).replace("VENDOR", "0x3c4d") + "\n";
+        else
+            Expected += Line + "\n";
+    }
+    const TRun Result = Info({"--udev-rule", "tessdrv"});
+    EXPECT_EQ(Result.Status, 0) << Result.Err.toStdString();
+    EXPECT_EQ(Result.Out, Expected);
+}
+
+TEST(TessdrvInfo, RefusesAGroupNameTheRuleCannotCarryAndAMissingVendor)
+{
+    FakeSysfs Sys("pci-vendor = 0x1a2b\n");
+    for (const char *Group : {"staff;reboot", "a b", "-x", "1abc", "$(id)", ""}) {
+        const TRun Result = Info({"--udev-rule", Group});
+        EXPECT_EQ(Result.Status, 2) << Group;
+        EXPECT_EQ(Result.Out, "") << Group;
+    }
+    Sys.WriteConfig("backend = pci\n");
+    const TRun Result = Info({"--udev-rule", "staff"});
+    EXPECT_EQ(Result.Status, 1);
+    EXPECT_TRUE(Result.Err.contains("no pci-vendor is configured")) << Result.Err.toStdString();
+}
+
+} // namespace
