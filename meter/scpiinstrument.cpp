@@ -1,6 +1,7 @@
 #include "scpiinstrument.h"
 
 #include "boardfacts/ranges.h"
+#include "boardfacts/registermap.h"
 
 #include <QRegularExpression>
 
@@ -258,10 +259,13 @@ double TScpiInstrument::Noisy(double Value, double Resolution)
     return (std::nearbyint(Value / Resolution) + Digits) * Resolution;
 }
 
+// The card's channels; any a card can have while its registers cannot be
+// read, so a client can place the probe before the card is first used.
 int TScpiInstrument::ChannelCount()
 {
     const TCardReading Reading = FSource();
-    return static_cast<int>(Reading.Channels.size());
+    return Reading.Channels.empty() ? boardfacts::MaxChannels
+                                    : static_cast<int>(Reading.Channels.size());
 }
 
 // "(@N)", N from 1, one channel: the probe has one tip.
