@@ -150,6 +150,11 @@ void TScpiMeter::Write(const QString &Line)
         Fail(QString("cannot send \"%1\": the connection is closed.").arg(Line));
     if (FDevice->write(Bytes) != Bytes.size())
         Fail(QString("cannot send \"%1\": %2.").arg(Line, FDevice->errorString()));
+    // Out now, not at the next wait: an answer may already be buffered.
+    if (auto *Socket = qobject_cast<QAbstractSocket *>(FDevice.get()))
+        Socket->flush();
+    if (auto *Port = qobject_cast<QSerialPort *>(FDevice.get()))
+        Port->flush();
 }
 
 bool TScpiMeter::WaitForBytes(Clock::time_point Deadline, bool &Closed)

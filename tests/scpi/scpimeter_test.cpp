@@ -9,6 +9,10 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -149,6 +153,76 @@ TEST(ScpiMeter, DeviceFilesThatCannotBeOpenedAreNamed)
         } catch (const TScpiError &Error) {
             EXPECT_TRUE(Error.Message().startsWith(QString("Meter %1: cannot open ").arg(Text)))
                 << Error.Message().toStdString();
+        }
+    }
+}
+
+// A pseudo-terminal stands in for the device file: the client opens its
+// far end as the USBTMC file or the serial line, the test holds the near
+// end. Answers are put in before the query, as the client waits in its own
+// thread.
+class TPseudoTerminal {
+public:
+    TPseudoTerminal()
+    {
+        Near = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (Near < 0 || grantpt(Near) != 0 || unlockpt(Near) != 0)
+            return;
+        Path = QString::fromLocal8Bit(ptsname(Near));
+        // Held open, so the raw mode stays while the client opens and closes it.
+        Far = ::open(ptsname(Near), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        termios Mode{};
+        tcgetattr(Far, &Mode);
+        cfmakeraw(&Mode);
+        tcsetattr(Far, TCSANOW, &Mode);
+    }
+    ~TPseudoTerminal()
+    {
+        if (Far >= 0)
+            ::close(Far);
+        if (Near >= 0)
+            ::close(Near);
+    }
+    void Answer(const QByteArray &Bytes) const
+    {
+        EXPECT_EQ(::write(Near, Bytes.constData(), static_cast<size_t>(Bytes.size())),
+                  Bytes.size());
+    }
+    QByteArray Received() const
+    {
+        QByteArray Bytes;
+        char Chunk[256];
+        fcntl(Near, F_SETFL, O_NONBLOCK);
+        for (ssize_t Got; (Got = ::read(Near, Chunk, sizeof Chunk)) > 0;)
+            Bytes.append(Chunk, Got);
+        return Bytes;
+    }
+    QString Path;
+
+private:
+    int Near = -1;
+    int Far = -1;
+};
+
+TEST(ScpiMeter, TalksOverUsbTmcFilesAndSerialLines)
+{
+    for (const char *Kind : {"usbtmc", "serial"}) {
+        SCOPED_TRACE(Kind);
+        TPseudoTerminal Line;
+        ASSERT_FALSE(Line.Path.isEmpty());
+        const QString Text = QString("%1:%2").arg(Kind, Line.Path);
+        TScpiMeter Client(AddressOf(Text), 300ms);
+        Client.Open();
+        Line.Answer("Stand-in,USB Meter,0,1\n+4.00001000E-03\n");
+        EXPECT_EQ(Client.Identify(), "Stand-in,USB Meter,0,1");
+        EXPECT_DOUBLE_EQ(Client.Read(), 4.00001e-3);
+        EXPECT_EQ(Line.Received(), "*IDN?\nREAD?\n");
+        try {
+            Client.Read();
+            ADD_FAILURE() << "an answer from nowhere";
+        } catch (const TScpiError &Error) {
+            EXPECT_EQ(Error.Message(),
+                      QString("Meter %1: no answer to \"READ?\" within 0.3 s.").arg(Text));
         }
     }
 }
