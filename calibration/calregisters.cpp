@@ -17,28 +17,50 @@ void TCalRegisters::Wait()
         std::this_thread::sleep_for(Minimum - Elapsed + std::chrono::microseconds(1));
 }
 
-std::optional<uint16_t> TCalRegisters::ReadCalValue(int Channel, int Range, TCalPhase Phase) const
+namespace {
+
+uint32_t CalByteOffset(int Channel, int Range, TCalByte Which)
+{
+    return Which == cbFullScale ? boardfacts::FullScaleByte(Channel, Range)
+                                : boardfacts::ZeroByte(Channel, Range);
+}
+
+TCalByte ByteOfPhase(TCalPhase Phase) { return Phase == cpFullScale ? cbFullScale : cbZero; }
+
+} // namespace
+
+std::optional<uint8_t> TCalRegisters::ReadCalByte(int Channel, int Range, TCalByte Which) const
 {
     if (!boardfacts::IsRange(Range))
         return std::nullopt;
     Wait();
-    if (Phase == cpFullScale)
-        return boardfacts::FullScaleCode(static_cast<uint8_t>(
-            InPortB(CalBase + boardfacts::FullScaleByte(Channel, Range)) & 0xFF));
-    return static_cast<uint16_t>(InPortB(CalBase + boardfacts::ZeroByte(Channel, Range)) & 0xFF);
+    return static_cast<uint8_t>(InPortB(CalBase + CalByteOffset(Channel, Range, Which)) & 0xFF);
 }
 
-bool TCalRegisters::WriteCalValue(int Channel, int Range, TCalPhase Phase, uint16_t Value) const
+bool TCalRegisters::WriteCalByte(int Channel, int Range, TCalByte Which, uint8_t Byte) const
 {
     if (!boardfacts::IsRange(Range))
         return false;
     Wait();
-    if (Phase == cpFullScale)
-        OutPortB(CalBase + boardfacts::FullScaleByte(Channel, Range),
-                 boardfacts::FullScaleComplement(Value));
-    else
-        OutPortB(CalBase + boardfacts::ZeroByte(Channel, Range), Value & 0xFF);
+    OutPortB(CalBase + CalByteOffset(Channel, Range, Which), Byte);
     return true;
+}
+
+std::optional<uint16_t> TCalRegisters::ReadCalValue(int Channel, int Range, TCalPhase Phase) const
+{
+    const std::optional<uint8_t> Byte = ReadCalByte(Channel, Range, ByteOfPhase(Phase));
+    if (!Byte)
+        return std::nullopt;
+    if (Phase == cpFullScale)
+        return boardfacts::FullScaleCode(*Byte);
+    return *Byte;
+}
+
+bool TCalRegisters::WriteCalValue(int Channel, int Range, TCalPhase Phase, uint16_t Value) const
+{
+    const uint8_t Byte = Phase == cpFullScale ? boardfacts::FullScaleComplement(Value)
+                                              : static_cast<uint8_t>(Value & 0xFF);
+    return WriteCalByte(Channel, Range, ByteOfPhase(Phase), Byte);
 }
 
 uint16_t TCalRegisters::ReadRange(int Channel) const

@@ -3,6 +3,7 @@
 // absolute I/O ports from the card's two bases. The card needs more than
 // 10 ms before each calibration-byte access; this class waits for it.
 
+#include "calibration/calbyte.h"
 #include "calibration/calphase.h"
 
 #include <cstdint>
@@ -19,6 +20,11 @@ public:
     std::optional<uint16_t> ReadCalValue(int Channel, int Range, TCalPhase Phase) const;
     // The inverse; false (and nothing written) for a range outside 0..6.
     bool WriteCalValue(int Channel, int Range, TCalPhase Phase, uint16_t Value) const;
+
+    // One calibration byte as the card holds it, with the wait before it;
+    // nothing is read or written for a range outside 0..6.
+    std::optional<uint8_t> ReadCalByte(int Channel, int Range, TCalByte Which) const;
+    bool WriteCalByte(int Channel, int Range, TCalByte Which, uint8_t Byte) const;
 
     // The range byte (the low 16 bits of the read, so that a value beyond a
     // byte is no range rather than a wrapped one); no wait.

@@ -1,11 +1,38 @@
 #include "carditem.h"
 
+#include "boardfacts/registermap.h"
+#include "driver/tessdrv.h"
+
+#include <algorithm>
+
 std::optional<TCardItem> TCardItem::ForCard(uint32_t DeviceID, uint32_t Base, uint32_t Bar)
 {
     const boardfacts::Model *Model = boardfacts::FindModel(DeviceID);
     if (!Model)
         return std::nullopt;
-    return TCardItem{Base, Bar, Model, Model->Channels - 1};
+    TCardItem Item;
+    Item.CardBase = Base;
+    Item.CalBase = Bar;
+    Item.Model = Model;
+    Item.LastChannel = Model->Channels - 1;
+    return Item;
+}
+
+QList<TCardItem> TCardItem::ListCards(int32_t MaxCards)
+{
+    QList<TCardItem> Items;
+    const int32_t Count = std::min<int32_t>(GetNumCards(), MaxCards);
+    for (int32_t CardNum = 0; CardNum < Count; ++CardNum) {
+        uint32_t DeviceID = 0, Base = 0, Bar = 0;
+        QueryCardInfo(CardNum, &DeviceID, &Base, nullptr, nullptr);
+        const bool BarFound = QueryBARBase(CardNum, boardfacts::CalBlockBar, &Bar) != 0;
+        if (auto Item = ForCard(DeviceID, Base, Bar)) {
+            Item->Index = CardNum;
+            Item->CalBlockFound = BarFound;
+            Items.append(*Item);
+        }
+    }
+    return Items;
 }
 
 QString TCardItem::Text() const

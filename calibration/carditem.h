@@ -7,6 +7,7 @@
 
 #include "boardfacts/models.h"
 
+#include <QList>
 #include <QMetaType>
 #include <QString>
 
@@ -14,13 +15,25 @@
 #include <optional>
 
 struct TCardItem {
+    // Card indexes asked of the driver at most, whatever count it reports:
+    // a count beyond any real machine would freeze a program.
+    static constexpr int32_t MaxCards = 256;
+
     uint32_t CardBase = 0; // as the driver reports them
     uint32_t CalBase = 0;
     const boardfacts::Model *Model = nullptr; // null only in an empty item
     int LastChannel = -1;                     // channel count minus one
+    int32_t Index = -1;                       // the driver's card index
+    bool CalBlockFound = false;               // the driver answered for base address register 3
 
     // The entry of a card with a supported PCI device ID; none otherwise.
     static std::optional<TCardItem> ForCard(uint32_t DeviceID, uint32_t Base, uint32_t Bar);
+
+    // The driver's cards of a supported model, in the driver's order: for
+    // each of the first MaxCards indexes one QueryCardInfo and one
+    // QueryBARBase. A failed query leaves the addresses 0, so a card whose
+    // device ID cannot be read is left out.
+    static QList<TCardItem> ListCards(int32_t MaxCards);
 
     // "BASE: " + Base and Bar in four (or more) hexadecimal digits, upper
     // case, each followed by ":", then the model's suffix.

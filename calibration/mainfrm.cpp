@@ -1,9 +1,8 @@
 #include "mainfrm.h"
 
-#include "boardfacts/registermap.h"
 #include "calibration/carditem.h"
 #include "calibration/rangeswitches.h"
-#include "driver/tessdrv.h"
+#include "calibration/statefolder.h"
 #include "platform/fonts.h"
 #include "platform/image.h"
 #include "platform/messagebox.h"
@@ -18,8 +17,6 @@
 #include <QStyle>
 #include <QTextCursor>
 #include <QTimer>
-
-#include <algorithm>
 
 namespace {
 
@@ -155,16 +152,9 @@ void TMainFrm::FormCreate()
 
     // A driver is outside our control: a count beyond any real machine
     // would freeze the program, so only the first cards are asked for.
-    const int32_t Count = std::min<int32_t>(GetNumCards(), MaxListedCards);
-    for (int32_t CardNum = 0; CardNum < Count; ++CardNum) {
-        // A failed query leaves the variables at 0, a device ID of no model.
-        uint32_t DeviceID = 0, Base = 0, Bar = 0;
-        QueryCardInfo(CardNum, &DeviceID, &Base, nullptr, nullptr);
-        QueryBARBase(CardNum, boardfacts::CalBlockBar, &Bar);
-        if (const auto Item = TCardItem::ForCard(DeviceID, Base, Bar)) {
-            AddressList->addItem(Item->Text(), QVariant::fromValue(*Item));
-            FState.CardFound = true;
-        }
+    for (const TCardItem &Item : TCardItem::ListCards(MaxListedCards)) {
+        AddressList->addItem(Item.Text(), QVariant::fromValue(Item));
+        FState.CardFound = true;
     }
 
     if (!FState.CardFound) {
@@ -208,6 +198,7 @@ void TMainFrm::AddressListChange()
     CardName->setText(Item.Heading());
     CardName->adjustSize();
     FState.LastChannel = Item.LastChannel;
+    FHistory.emplace(TStateFolder::Path(), Item.Model->DeviceID, Item.CardBase, Item.CalBase);
     Registers().ReadStatus();
 
     FState.Phase = cpRanges;

@@ -4,8 +4,10 @@
 // that drive the outputs with the stored codes while the user trims them.
 
 #include "boardfacts/registermap.h"
+#include "calibration/calhistory.h"
 #include "calibration/calregisters.h"
 #include "calibration/calstate.h"
+#include "calibration/carditem.h"
 
 #include <QWidget>
 
@@ -26,7 +28,7 @@ class TMainFrm : public QWidget {
 public:
     static constexpr int NumChannels = boardfacts::MaxChannels;
     // Card indexes asked of the driver at most, whatever count it reports.
-    static constexpr int32_t MaxListedCards = 256;
+    static constexpr int32_t MaxListedCards = TCardItem::MaxCards;
 
     // Builds the stored window and runs FormCreate, which lists the cards and
     // selects the first one.
@@ -98,8 +100,22 @@ private:
     void ShowRangeLabels();
     void StartStep(QPushButton *Button, TCalPhase NewPhase, const QString &Caption);
     void SelectChannelRange(int Channel, int Range);
+    void LoadCalValue(int Channel);
+    std::optional<TCalChange> ChangeOf(int Channel, uint16_t Value) const;
+    void RecordHistory(const QList<TCalChange> &Changes);
     TCalRegisters Registers() const { return TCalRegisters(FState.CardBase, FState.CalBase); }
+
+    // A channel's byte as the spin edit was loaded with it: the history's
+    // old value, so that storing costs no extra port access.
+    struct TLoadedByte {
+        int Range;
+        TCalPhase Phase;
+        uint8_t Byte;
+    };
 
     TCalState FState;
     bool FCentred = false;
+    std::array<std::optional<TLoadedByte>, NumChannels> FLoaded{};
+    std::optional<TCalHistory> FHistory; // of the selected card
+    bool FHistoryWarned = false;
 };

@@ -108,8 +108,7 @@ void TMainFrm::ButtonClick(QPushButton *Sender)
     ChanRangeLabels[Channel]->show();
     Box->hide();
     Registers().WriteRange(Channel, static_cast<uint8_t>(Range));
-    if (const auto Value = ReadCalValue(Channel))
-        ChanSpins[Channel]->setValue(*Value);
+    LoadCalValue(Channel);
 
     for (int Other = 0; Other <= FState.LastChannel; ++Other)
         if (!ChanButtons[Other]->isHidden())
@@ -168,7 +167,6 @@ void TMainFrm::UpdateChannels()
             ChanSpins[Channel]->setRange(MinFullScaleCode, MaxFullScaleCode);
         else
             ChanSpins[Channel]->setRange(MinZeroCode, MaxZeroCode);
-        if (const auto Value = ReadCalValue(Channel))
-            ChanSpins[Channel]->setValue(*Value);
+        LoadCalValue(Channel);
     }
 }

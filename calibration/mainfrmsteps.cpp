@@ -4,6 +4,7 @@
 #include "mainfrm.h"
 
 #include "boardfacts/ranges.h"
+#include "platform/messagebox.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -21,6 +22,13 @@ bool Bipolar(int Range)
     return boardfacts::IsRange(Range) && boardfacts::Ranges()[Range].Bipolar;
 }
 
+// The stored byte of a spin edit's value in the running step.
+uint8_t StoredByte(TCalPhase Phase, uint16_t Value)
+{
+    return Phase == cpFullScale ? boardfacts::FullScaleComplement(Value)
+                                : static_cast<uint8_t>(Value & 0xFF);
+}
+
 } // namespace
 
 std::optional<uint16_t> TMainFrm::ReadCalValue(int Channel) const
@@ -33,12 +41,61 @@ void TMainFrm::WriteCalValue(int Channel, uint16_t Value) const
     Registers().WriteCalValue(Channel, ChanBoxes[Channel]->currentIndex(), FState.Phase, Value);
 }
 
+void TMainFrm::LoadCalValue(int Channel)
+{
+    FLoaded[Channel].reset();
+    const auto Value = ReadCalValue(Channel);
+    if (!Value)
+        return;
+    ChanSpins[Channel]->setValue(*Value);
+    FLoaded[Channel] = TLoadedByte{ChanBoxes[Channel]->currentIndex(), FState.Phase,
+                                   StoredByte(FState.Phase, *Value)};
+}
+
+// What storing Value changes against the byte the spin edit was loaded with
+// in this step; nothing when it was not loaded in this step and range.
+std::optional<TCalChange> TMainFrm::ChangeOf(int Channel, uint16_t Value) const
+{
+    const std::optional<TLoadedByte> &Loaded = FLoaded[Channel];
+    const int Range = ChanBoxes[Channel]->currentIndex();
+    if (!Loaded || Loaded->Range != Range || Loaded->Phase != FState.Phase)
+        return std::nullopt;
+    const uint8_t Byte = StoredByte(FState.Phase, Value);
+    if (Byte == Loaded->Byte)
+        return std::nullopt;
+    return TCalChange{Channel,      false,
+                      Range,        FState.Phase == cpFullScale ? cbFullScale : cbZero,
+                      Loaded->Byte, Byte};
+}
+
 void TMainFrm::StoreCalValues()
 {
     if (FState.Phase != cpZero && FState.Phase != cpFullScale)
         return;
-    for (int Channel = 0; Channel <= FState.LastChannel; ++Channel)
-        WriteCalValue(Channel, static_cast<uint16_t>(ChanSpins[Channel]->value()));
+    QList<TCalChange> Changes;
+    for (int Channel = 0; Channel <= FState.LastChannel; ++Channel) {
+        const auto Value = static_cast<uint16_t>(ChanSpins[Channel]->value());
+        WriteCalValue(Channel, Value);
+        if (const auto Change = ChangeOf(Channel, Value)) {
+            Changes.append(*Change);
+            FLoaded[Channel]->Byte = Change->NewByte;
+        }
+    }
+    RecordHistory(Changes);
+}
+
+// A history that cannot be written is reported once; calibration goes on,
+// since the codes themselves are on the card.
+void TMainFrm::RecordHistory(const QList<TCalChange> &Changes)
+{
+    QString Error;
+    if (!FHistory || FHistory->Append(Changes, QStringLiteral("Calib"), &Error) || FHistoryWarned)
+        return;
+    FHistoryWarned = true;
+    platform::MessageBox(this,
+                         "The calibration history could not be written: " + Error
+                             + ".\nThe codes are stored on the card; calibration goes on.",
+                         "Calibration History", platform::MB_OK | platform::MB_ICONWARNING);
 }
 
 void TMainFrm::ShowStepLabels(const QString &Caption, const QString &Caption2)

@@ -2,7 +2,8 @@
 # driver with its development link in the library folder, a desktop entry
 # and hicolor icons for each program; and a Debian package made by CPack.
 
-set(TESS_PROGRAMS Settings Calib Meter Wrenfield Larkfield)
+# tesscal is a command: installed beside the others, without a desktop entry.
+set(TESS_PROGRAMS Settings Calib Meter Wrenfield Larkfield tesscal)
 install(TARGETS ${TESS_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A program finds the driver beside itself in the build tree and in the
 # library folder beside bin/ when installed. Both entries are linked in:

@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" > /dev/null
 
-for program in Settings Calib Meter Wrenfield Larkfield; do
+for program in Settings Calib Meter Wrenfield Larkfield tesscal; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is missing"
   readelf -d "$prefix/bin/$program" | grep -q 'R.*PATH.*\$ORIGIN/\.\./lib' \
     || fail "$program has no run path to ../lib"
@@ -32,6 +32,14 @@ done
 export TESSDRV_STATE_DIR="$prefix/state"
 unset LD_LIBRARY_PATH TESSDRV_CARDS QT_QPA_PLATFORM
 export PREFIX="$prefix"
+
+# tesscal, a command without a window, lists the demo cards from there.
+version=$("$prefix/bin/tesscal" --version) || fail "tesscal --version failed"
+[[ $version == "tesscal "* ]] || fail "tesscal --version printed: $version"
+cards=$("$prefix/bin/tesscal" list) || fail "the installed tesscal failed to list the cards"
+[[ $cards == *"BASE: E800:EC00:4"* ]] || fail "the installed tesscal listed: $cards"
+[ ! -e "$prefix/share/applications/tess-tesscal.desktop" ] || fail "tesscal has a desktop entry"
+echo "tesscal: lists the cards"
 # In a sanitizer build: these programs run on the X11 platform, whose
 # keyboard library (libxkbcommon-x11) hands strndup a length beyond its
 # buffer; the strict string check reports that system library, not us.

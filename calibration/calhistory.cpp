@@ -1,0 +1,121 @@
+#include "calhistory.h"
+
+#include "calibration/statefolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+const QString TimeFormat = QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'");
+
+// A history is a few lines a calibration; a file beyond this is no history.
+constexpr qint64 MaxHistorySize = 64 * 1024 * 1024;
+
+} // namespace
+
+TCalHistory::TCalHistory(const QString &StateFolder, uint32_t DeviceID, uint32_t Base,
+                         uint32_t CalBase)
+    : FFolderMissing(StateFolder.isEmpty()),
+      FFilePath(StateFolder + "/history/" + TStateFolder::CardStem(DeviceID, Base, CalBase)
+                + ".log")
+{}
+
+QString TCalHistory::ByteName(TCalByte Which)
+{
+    return Which == cbFullScale ? QStringLiteral("full-scale") : QStringLiteral("zero");
+}
+
+QString TCalHistory::Line(const QDateTime &Time, const QString &By, const TCalChange &Change)
+{
+    return QStringLiteral("%1 %2 ch=%3 range=%4 %5 byte=%6->%7 code=%8->%9")
+        .arg(Time.toUTC().toString(TimeFormat), By)
+        .arg(Change.Channel)
+        .arg(Change.Range)
+        .arg(ByteName(Change.Which))
+        .arg(Change.OldByte)
+        .arg(Change.NewByte)
+        .arg(Change.OldCode())
+        .arg(Change.NewCode());
+}
+
+std::optional<TCalHistory::TEntry> TCalHistory::ParseLine(const QString &Line)
+{
+    static const QRegularExpression Pattern(
+        R"(^(\S+) (\S+) ch=(\d+) range=(\d) (zero|full-scale) byte=(\d+)->(\d+) code=\d+->\d+$)");
+    const QRegularExpressionMatch Match = Pattern.match(Line.trimmed());
+    if (!Match.hasMatch())
+        return std::nullopt;
+    TEntry Entry;
+    Entry.Time = QDateTime::fromString(Match.captured(1), TimeFormat);
+    Entry.Time.setTimeSpec(Qt::UTC);
+    Entry.By = Match.captured(2);
+    const int Channel = Match.captured(3).toInt();
+    const int Range = Match.captured(4).toInt();
+    const int Old = Match.captured(6).toInt();
+    const int New = Match.captured(7).toInt();
+    if (!Entry.Time.isValid() || Channel >= boardfacts::MaxChannels || !boardfacts::IsRange(Range)
+        || Old > 255 || New > 255)
+        return std::nullopt;
+    Entry.Change = {Channel,
+                    false,
+                    Range,
+                    Match.captured(5) == "zero" ? cbZero : cbFullScale,
+                    static_cast<uint8_t>(Old),
+                    static_cast<uint8_t>(New)};
+    return Entry;
+}
+
+bool TCalHistory::Append(const QList<TCalChange> &Changes, const QString &By, QString *Error) const
+{
+    const QDateTime Now = QDateTime::currentDateTimeUtc();
+    QByteArray Lines;
+    for (const TCalChange &Change : Changes)
+        if (!Change.IsRangeByte)
+            Lines += Line(Now, By, Change).toUtf8() + '\n';
+    if (Lines.isEmpty())
+        return true;
+    if (FFolderMissing) {
+        *Error = QStringLiteral("no state folder can be named (set TESSDRV_STATE_DIR or HOME)");
+        return false;
+    }
+
+    const QString Folder = QFileInfo(FFilePath).path();
+    if (!QDir().mkpath(Folder)) {
+        *Error = QStringLiteral("cannot make the folder %1").arg(Folder);
+        return false;
+    }
+    // One unbuffered write in append mode, so that lines of two programs
+    // never interleave within a store.
+    QFile File(FFilePath);
+    if (!File.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        *Error = QStringLiteral("cannot open %1: %2").arg(FFilePath, File.errorString());
+        return false;
+    }
+    if (File.write(Lines) != Lines.size()) {
+        *Error = QStringLiteral("cannot write %1: %2").arg(FFilePath, File.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool TCalHistory::Read(QList<TEntry> *Entries, QString *Error) const
+{
+    QFile File(FFilePath);
+    if (!File.exists())
+        return true;
+    if (!File.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *Error = QStringLiteral("cannot read %1: %2").arg(FFilePath, File.errorString());
+        return false;
+    }
+    if (File.size() > MaxHistorySize) {
+        *Error = QStringLiteral("%1 is larger than %2 MB").arg(FFilePath).arg(MaxHistorySize >> 20);
+        return false;
+    }
+    while (!File.atEnd())
+        if (const auto Entry = ParseLine(QString::fromUtf8(File.readLine())))
+            Entries->append(*Entry);
+    return true;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// A card's calibration history: one line for every calibration byte that a
+// program changed, appended to history/<DEVICE>-<BASE>-<BAR3>.log in the
+// driver's state folder:
+//
+//   2026-12-16T03:41:07.250Z Calib ch=2 range=5 zero byte=128->130 code=2048->2050
+//
+// time (UTC), the program, channel, range, which byte, the stored byte and
+// the D/A code it gives, old and new. Writing it costs no port access.
+
+#include "calibration/calchange.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+class TCalHistory {
+public:
+    struct TEntry {
+        QDateTime Time;
+        QString By;
+        TCalChange Change;
+    };
+
+    TCalHistory(const QString &StateFolder, uint32_t DeviceID, uint32_t Base, uint32_t CalBase);
+
+    QString FilePath() const { return FFilePath; }
+
+    // Appends one line for each calibration byte among Changes (range bytes
+    // are no codes and are left out), all in one write. Nothing to append
+    // touches no file. False, with the reason in Error, when the folder or
+    // file cannot be made or written.
+    bool Append(const QList<TCalChange> &Changes, const QString &By, QString *Error) const;
+
+    // The entries of the file, oldest first; lines that are no entry are
+    // skipped. An absent file is an empty history; false with the reason
+    // when the file exists but cannot be read.
+    bool Read(QList<TEntry> *Entries, QString *Error) const;
+
+    static QString Line(const QDateTime &Time, const QString &By, const TCalChange &Change);
+    static std::optional<TEntry> ParseLine(const QString &Line);
+
+    // "zero" or "full-scale".
+    static QString ByteName(TCalByte Which);
+
+private:
+    bool FFolderMissing;
+    QString FFilePath;
+};

@@ -1,0 +1,37 @@
+#include "backupcommand.h"
+
+#include "tesscal/cardselection.h"
+
+QString TBackupCommand::Summary() const
+{
+    return QStringLiteral("Save a card's calibration to a backup file.");
+}
+
+QList<TArgument> TBackupCommand::Arguments() const
+{
+    return {{"CARD", QStringLiteral("The card: its index or BASE:CALBASE.")},
+            {"FILE",
+             QStringLiteral(
+                 "The backup file to write; by default "
+                 "backups/<DEVICE>-<BASE>-<BAR3>-<UTC time>.json in the driver's state folder."),
+             true}};
+}
+
+int TBackupCommand::Run(const QCommandLineParser &, const QStringList &Arguments,
+                        TConsole &Console) const
+{
+    int Status = esFailure;
+    const auto Card = SelectCard(Arguments.at(0), Console, &Status);
+    if (!Card)
+        return Status;
+    const QString Path = SaveBackup(*Card, ReadCard(*Card, Console), Arguments.value(1), Console);
+    if (Path.isEmpty())
+        return esFailure;
+    if (Console.Json())
+        Console.PrintJson(QJsonObject{{"card", CardJson(*Card)}, {"file", Path}});
+    else
+        Console.Print(QStringLiteral("Saved the calibration of card %1 (%2) to %3")
+                          .arg(Card->Index)
+                          .arg(Card->Text(), Path));
+    return esSuccess;
+}

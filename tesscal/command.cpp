@@ -1,0 +1,117 @@
+#include "command.h"
+
+#include "boardfacts/ranges.h"
+#include "calibration/calhistory.h"
+#include "calibration/calregisters.h"
+#include "tesscal/backupfile.h"
+#include "tesscal/cardselection.h"
+
+namespace {
+
+QString Hex(uint32_t Value)
+{
+    return "0x" + QStringLiteral("%1").arg(Value, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QString RangeText(int Range)
+{
+    return QStringLiteral("range %1 (%2)").arg(Range).arg(boardfacts::Ranges()[Range].Name);
+}
+
+} // namespace
+
+TCalBlock TCommand::ReadCard(const TCardItem &Card, TConsole &Console)
+{
+    return TCalBlock::Read(TCalRegisters(Card.CardBase, Card.CalBase), Card.LastChannel + 1,
+                           Console.Progress(QStringLiteral("Reading card %1").arg(Card.Index)));
+}
+
+QJsonObject TCommand::CardJson(const TCardItem &Card)
+{
+    return {{"index", Card.Index},
+            {"text", Card.Text()},
+            {"deviceId", Hex(Card.Model->DeviceID)},
+            {"base", Hex(Card.CardBase)},
+            {"calBase", Hex(Card.CalBase)},
+            {"model", Card.Model->Name},
+            {"channels", Card.LastChannel + 1}};
+}
+
+QString TCommand::PlaceText(const TCalChange &Change)
+{
+    if (Change.IsRangeByte)
+        return QStringLiteral("ch %1  range byte").arg(Change.Channel);
+    return QStringLiteral("ch %1  %2  %3 byte")
+        .arg(Change.Channel)
+        .arg(RangeText(Change.Range), TCalHistory::ByteName(Change.Which));
+}
+
+QString TCommand::ChangeText(const TCalChange &Change)
+{
+    if (Change.IsRangeByte) {
+        const auto Name = [](uint8_t Byte) {
+            return boardfacts::IsRange(Byte)
+                ? QStringLiteral(" (%1)").arg(boardfacts::Ranges()[Byte].Name)
+                : QString();
+        };
+        return QStringLiteral("%1 %2%3 -> %4%5")
+            .arg(PlaceText(Change))
+            .arg(Change.OldByte)
+            .arg(Name(Change.OldByte))
+            .arg(Change.NewByte)
+            .arg(Name(Change.NewByte));
+    }
+    return QStringLiteral("%1 %2 -> %3 (code %4 -> %5)")
+        .arg(PlaceText(Change))
+        .arg(Change.OldByte)
+        .arg(Change.NewByte)
+        .arg(Change.OldCode())
+        .arg(Change.NewCode());
+}
+
+QJsonObject TCommand::ChangeJson(const TCalChange &Change)
+{
+    if (Change.IsRangeByte)
+        return {{"channel", Change.Channel},
+                {"byte", "range"},
+                {"old", Change.OldByte},
+                {"new", Change.NewByte}};
+    return {{"channel", Change.Channel},
+            {"range", Change.Range},
+            {"byte", TCalHistory::ByteName(Change.Which)},
+            {"old", Change.OldByte},
+            {"new", Change.NewByte},
+            {"oldCode", Change.OldCode()},
+            {"newCode", Change.NewCode()}};
+}
+
+QString TCommand::SaveBackup(const TCardItem &Card, const TCalBlock &Block, const QString &Path,
+                             TConsole &Console)
+{
+    const QString Target = Path.isEmpty() ? TBackupFile::DefaultPath(Card) : Path;
+    if (Target.isEmpty()) {
+        Console.Message(QStringLiteral(
+            "no state folder can be named for the backup (set TESSDRV_STATE_DIR or HOME)"));
+        return {};
+    }
+    QString Error;
+    if (!TBackupFile::OfCard(Card, Block).Save(Target, &Error)) {
+        Console.Message(Error);
+        return {};
+    }
+    return Target;
+}
+
+std::optional<TCardItem> TCommand::SelectCard(const QString &Text, TConsole &Console, int *Status)
+{
+    QString Error;
+    if (!TCardSelection::IsCardText(Text)) {
+        *Status = Console.UsageError(
+            QStringLiteral("'%1' is neither a card index nor BASE:CALBASE").arg(Text));
+        return std::nullopt;
+    }
+    auto Card = TCardSelection::Find(Text, &Error);
+    if (!Card)
+        *Status = Console.Fail(Error);
+    return Card;
+}

@@ -1,0 +1,159 @@
+#include "commandline.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace {
+
+const QCommandLineOption HelpOption({"h", "help"}, "Show this help.");
+const QCommandLineOption VersionOption("version", "Show the program's version.");
+const QCommandLineOption JsonOption("json", "Print data as JSON on standard output.");
+
+constexpr qsizetype Indent = 22;
+constexpr qsizetype Width = 79;
+
+// Words on lines of at most Width columns, each line after the first
+// indented by Hanging spaces; Column is where the first starts.
+QString Wrapped(const QString &Text, qsizetype Column, qsizetype Hanging)
+{
+    QString Result;
+    bool First = true;
+    for (const QString &Word : Text.split(' ', Qt::SkipEmptyParts)) {
+        if (!First && Column + 1 + Word.size() > Width) {
+            Result += "\n" + QString(Hanging, ' ');
+            Column = Hanging;
+        } else if (!First) {
+            Result += ' ';
+            ++Column;
+        }
+        Result += Word;
+        Column += Word.size();
+        First = false;
+    }
+    return Result;
+}
+
+// "  NAME" padded to the description column, the description wrapped at
+// the line width and indented below it.
+QString Entry(const QString &Name, const QString &Description)
+{
+    QString Text = "  " + Name;
+    Text = Text.size() + 2 > Indent ? Text + "\n" + QString(Indent, ' ')
+                                    : Text.leftJustified(Indent);
+    Text += Wrapped(Description, Indent, Indent);
+    return Text + "\n";
+}
+
+// The first argument that is no option: the command's name.
+QString CommandName(const QStringList &Arguments)
+{
+    for (qsizetype Index = 1; Index < Arguments.size(); ++Index) {
+        if (Arguments[Index] == "--")
+            return Arguments.value(Index + 1);
+        if (!Arguments[Index].startsWith('-'))
+            return Arguments[Index];
+    }
+    return {};
+}
+
+} // namespace
+
+const TCommand *TCommandLine::Find(const QString &Name) const
+{
+    const auto Found = std::find_if(FCommands.begin(), FCommands.end(),
+                                    [&](const auto &Command) { return Command->Name() == Name; });
+    return Found == FCommands.end() ? nullptr : Found->get();
+}
+
+int TCommandLine::Run(const QStringList &Arguments, TConsole &Console) const
+{
+    const QString Name = CommandName(Arguments);
+    const TCommand *Command = Find(Name);
+
+    QCommandLineParser Parser;
+    Parser.addOptions({HelpOption, VersionOption, JsonOption});
+    if (Command) {
+        Parser.addPositionalArgument(Command->Name(), Command->Summary());
+        for (const TArgument &Argument : Command->Arguments())
+            Parser.addPositionalArgument(Argument.Name, Argument.Description);
+        Parser.addOptions(Command->Options());
+    }
+    if (!Parser.parse(Arguments))
+        return Console.UsageError(Parser.errorText());
+    if (Parser.isSet(VersionOption)) {
+        Console.Print(QCoreApplication::applicationName() + " "
+                      + QCoreApplication::applicationVersion());
+        return esSuccess;
+    }
+    if (Parser.isSet(HelpOption)) {
+        Console.Print(Command ? CommandHelp(*Command) : GeneralHelp());
+        return esSuccess;
+    }
+    if (Name.isEmpty())
+        return Console.UsageError("no command given");
+    if (!Command)
+        return Console.UsageError(QStringLiteral("'%1' is not a command").arg(Name));
+
+    const QStringList Given = Parser.positionalArguments().mid(1);
+    const QList<TArgument> Expected = Command->Arguments();
+    const auto Required = std::count_if(
+        Expected.begin(), Expected.end(),
+        [](const TArgument &Argument) { return !Argument.Optional; });
+    if (Given.size() < Required || Given.size() > Expected.size())
+        return Console.UsageError(QStringLiteral("usage: %1").arg(Synopsis(*Command)));
+    Console.SetJson(Parser.isSet(JsonOption));
+    return Command->Run(Parser, Given, Console);
+}
+
+QString TCommandLine::Synopsis(const TCommand &Command)
+{
+    QString Text = "tesscal " + Command.Name();
+    for (const QCommandLineOption &Option : Command.Options())
+        Text += " [--" + Option.names().constLast() + "]";
+    Text += " [--json]";
+    for (const TArgument &Argument : Command.Arguments())
+        Text += Argument.Optional ? " [" + Argument.Name + "]" : " " + Argument.Name;
+    return Text;
+}
+
+QString TCommandLine::GeneralHelp() const
+{
+    QString Text
+        = "Usage: tesscal [--json] COMMAND [ARGUMENTS]\n"
+          "Back up, restore, compare and trace the calibration of the analog-output cards.\n\n"
+          "Commands:\n";
+    for (const auto &Command : FCommands)
+        Text += Entry(Command->Name(), Command->Summary());
+    Text += "\nOptions:\n";
+    for (const QCommandLineOption &Option : {HelpOption, VersionOption, JsonOption})
+        Text += Entry((Option.names().size() > 1 ? "-h, --" : "--") + Option.names().constLast(),
+                      Option.description());
+    Text += "\n"
+        + Wrapped("CARD is a card's index as 'tesscal list' prints it, or its two addresses as "
+                  "Calib shows them (E800:EC00). Backups, and the history of every code Calib or "
+                  "tesscal changed, are kept in the driver's state folder: TESSDRV_STATE_DIR, "
+                  "else $XDG_STATE_HOME/tessdrv, else ~/.local/state/tessdrv.",
+                  0, 0)
+        + "\nRun 'tesscal COMMAND --help' for a command's arguments.\n"
+          "Exit status: 0 on success, 1 on a failure tesscal reports, 2 on a usage error.";
+    return Text;
+}
+
+QString TCommandLine::CommandHelp(const TCommand &Command)
+{
+    QString Text = "Usage: " + Synopsis(Command) + "\n" + Command.Summary() + "\n";
+    if (!Command.Arguments().isEmpty()) {
+        Text += "\nArguments:\n";
+        for (const TArgument &Argument : Command.Arguments())
+            Text += Entry(Argument.Name, Argument.Description);
+    }
+    Text += "\nOptions:\n";
+    for (const QCommandLineOption &Option : Command.Options())
+        Text += Entry("--" + Option.names().constLast(), Option.description());
+    Text += Entry("--json", JsonOption.description());
+    Text += Entry("-h, --help", HelpOption.description());
+    Text.chop(1);
+    return Text;
+}

@@ -1,0 +1,56 @@
+#include "console.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+#include <unistd.h>
+
+TConsole::TConsole() : FOut(stdout), FErr(stderr), FTerminal(isatty(STDERR_FILENO) == 1) {}
+
+void TConsole::Print(const QString &Line)
+{
+    FOut << Line << '\n';
+    FOut.flush();
+}
+
+void TConsole::PrintJson(const QJsonValue &Value)
+{
+    const QJsonDocument Document = Value.isArray() ? QJsonDocument(Value.toArray())
+                                                   : QJsonDocument(Value.toObject());
+    FOut << Document.toJson(QJsonDocument::Indented);
+    FOut.flush();
+}
+
+void TConsole::Message(const QString &Text)
+{
+    FErr << "tesscal: " << Text << '\n';
+    FErr.flush();
+}
+
+int TConsole::Fail(const QString &Text)
+{
+    Message(Text);
+    return esFailure;
+}
+
+int TConsole::UsageError(const QString &Text)
+{
+    Message(Text);
+    FErr << "Try 'tesscal --help' for more information.\n";
+    FErr.flush();
+    return esUsage;
+}
+
+std::function<void(int, int)> TConsole::Progress(const QString &Label)
+{
+    if (!FTerminal)
+        return {};
+    return [this, Label](int Done, int Total) {
+        FErr << '\r' << Label << ": " << Done << '/' << Total;
+        if (Done >= Total)
+            FErr << "\r\033[K";
+        FErr.flush();
+    };
+}

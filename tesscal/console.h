@@ -1,0 +1,43 @@
+#pragma once
+// Where tesscal speaks: data on standard output (as text, or as JSON with
+// --json), messages on standard error, and a progress line on standard
+// error only while that is a terminal.
+
+#include <QJsonValue>
+#include <QString>
+#include <QTextStream>
+
+#include <functional>
+
+enum TExitStatus {
+    esSuccess = 0,
+    esFailure = 1, // a failure tesscal reports
+    esUsage = 2,   // the command line is wrong
+};
+
+class TConsole {
+public:
+    TConsole();
+
+    bool Json() const { return FJson; }
+    void SetJson(bool Json) { FJson = Json; }
+
+    // Data: one line of text, or a whole JSON document.
+    void Print(const QString &Line);
+    void PrintJson(const QJsonValue &Value);
+    // A message on standard error, "tesscal: " first.
+    void Message(const QString &Text);
+    // The message, and the status to exit with.
+    int Fail(const QString &Text);
+    int UsageError(const QString &Text);
+
+    // "Reading card 0: 56/240" on one line that is rewritten, and cleared
+    // at the end; nothing when standard error is no terminal.
+    std::function<void(int Done, int Total)> Progress(const QString &Label);
+
+private:
+    QTextStream FOut;
+    QTextStream FErr;
+    bool FJson = false;
+    bool FTerminal;
+};

@@ -1,0 +1,96 @@
+#include "diffcommand.h"
+
+#include "tesscal/backupfile.h"
+#include "tesscal/cardselection.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+
+namespace {
+
+// One side of the comparison: a backup, or a card as it is now.
+struct TSide {
+    QString Name;
+    TBackupFile Backup;
+};
+
+QStringList IdentityDifferences(const TSide &Old, const TSide &New)
+{
+    QStringList Lines;
+    const auto Compare = [&](const QString &What, const QString &OldValue,
+                             const QString &NewValue) {
+        if (OldValue != NewValue)
+            Lines << QStringLiteral("%1: %2 -> %3").arg(What, OldValue, NewValue);
+    };
+    Compare("model", Old.Backup.Model, New.Backup.Model);
+    Compare("card", Old.Backup.CardText(), New.Backup.CardText());
+    Compare("channels", QString::number(Old.Backup.Channels()),
+            QString::number(New.Backup.Channels()));
+    return Lines;
+}
+
+} // namespace
+
+QString TDiffCommand::Summary() const
+{
+    return QStringLiteral("Show what differs between a backup and another backup or a card now.");
+}
+
+QList<TArgument> TDiffCommand::Arguments() const
+{
+    return {{"FILE", QStringLiteral("A backup file.")},
+            {"FILE2|CARD",
+             QStringLiteral(
+                 "Another backup file, or a card (its index or BASE:CALBASE); by default the card "
+                 "FILE was taken from."),
+             true}};
+}
+
+int TDiffCommand::Run(const QCommandLineParser &, const QStringList &Arguments,
+                      TConsole &Console) const
+{
+    QString Error;
+    const auto First = TBackupFile::Load(Arguments.at(0), &Error);
+    if (!First)
+        return Console.Fail(Error);
+    const TSide Old{Arguments.at(0), *First};
+
+    TSide New;
+    const QString Second = Arguments.value(1);
+    if (!Second.isEmpty() && (QFileInfo(Second).isFile() || !TCardSelection::IsCardText(Second))) {
+        const auto Other = TBackupFile::Load(Second, &Error);
+        if (!Other)
+            return Console.Fail(Error);
+        New = {Second, *Other};
+    } else {
+        const auto Card = Second.isEmpty()
+            ? TCardSelection::AtAddresses(First->Base, First->CalBase, &Error)
+            : TCardSelection::Find(Second, &Error);
+        if (!Card)
+            return Console.Fail(Error);
+        New = {QStringLiteral("card %1 (%2) now").arg(Card->Index).arg(Card->Text()),
+               TBackupFile::OfCard(*Card, ReadCard(*Card, Console))};
+    }
+
+    const QStringList Identity = IdentityDifferences(Old, New);
+    const QList<TCalChange> Changes = Old.Backup.Block.ChangesTo(New.Backup.Block);
+    if (Console.Json()) {
+        QJsonArray Array;
+        for (const TCalChange &Change : Changes)
+            Array.append(ChangeJson(Change));
+        Console.PrintJson(QJsonObject{{"old", Old.Name},
+                                      {"new", New.Name},
+                                      {"identity", QJsonArray::fromStringList(Identity)},
+                                      {"changes", Array}});
+        return esSuccess;
+    }
+    Console.Print("--- " + Old.Name);
+    Console.Print("+++ " + New.Name);
+    for (const QString &Line : Identity)
+        Console.Print(Line);
+    for (const TCalChange &Change : Changes)
+        Console.Print(ChangeText(Change));
+    if (Identity.isEmpty() && Changes.isEmpty())
+        Console.Print(QStringLiteral("No differences."));
+    return esSuccess;
+}

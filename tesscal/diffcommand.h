@@ -1,0 +1,14 @@
+#pragma once
+// tesscal diff FILE [FILE2 | CARD]: what differs between a backup and
+// another backup, or the card now (by default the card it was taken from).
+
+#include "tesscal/command.h"
+
+class TDiffCommand : public TCommand {
+public:
+    QString Name() const override { return QStringLiteral("diff"); }
+    QString Summary() const override;
+    QList<TArgument> Arguments() const override;
+    int Run(const QCommandLineParser &Parser, const QStringList &Arguments,
+            TConsole &Console) const override;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// tesscal restore FILE [CARD]: writes a backup back onto its card (or onto
+// CARD, a card of the same model), after saving what it overwrites, and
+// checks every byte by reading it back.
+
+#include "tesscal/command.h"
+
+class TBackupFile;
+
+class TRestoreCommand : public TCommand {
+public:
+    QString Name() const override { return QStringLiteral("restore"); }
+    QString Summary() const override;
+    QList<TArgument> Arguments() const override;
+    QList<QCommandLineOption> Options() const override;
+    int Run(const QCommandLineParser &Parser, const QStringList &Arguments,
+            TConsole &Console) const override;
+
+private:
+    static std::optional<TCardItem> Target(const TBackupFile &Backup, const QString &File,
+                                           const QString &CardText, QString *Error);
+    static int DryRun(const QList<TCalChange> &Changes, TConsole &Console);
+    static int Restore(const TBackupFile &Backup, const QString &File, const TCardItem &Card,
+                       const TCalBlock &Current, TConsole &Console);
+};
