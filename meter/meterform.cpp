@@ -144,7 +144,12 @@ void TMeterForm::AttachProbe(TScpiInstrument &Instrument, const QString &Address
     FInstrument = &Instrument;
     ProbePanel = new TProbePanel(Instrument, Address, this);
     FLayout->insertWidget(FLayout->indexOf(IdealLabel), ProbePanel);
-    connect(&Instrument, &TScpiInstrument::ProbeMoved, this, &TMeterForm::Refresh);
+    connect(&Instrument, &TScpiInstrument::ProbeMoved, this, [this](int Channel) {
+        Refresh();
+        // The probed row in view, wherever the table was scrolled.
+        if (QTableWidgetItem *Item = ChannelTable->item(Channel, colChannel))
+            ChannelTable->scrollToItem(Item);
+    });
     Refresh();
 }
 

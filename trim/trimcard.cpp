@@ -1,26 +1,16 @@
 #include "trimcard.h"
 
+#include "calibration/calregisters.h"
+
 #include "boardfacts/ranges.h"
 #include "boardfacts/registermap.h"
-#include "driver/tessdrv.h"
 
-#include <chrono>
-#include <thread>
-
-void TTrimCard::Wait()
-{
-    using Clock = std::chrono::steady_clock;
-    constexpr auto Minimum = std::chrono::milliseconds(10);
-    const Clock::time_point Start = Clock::now();
-    for (Clock::duration Elapsed = Clock::now() - Start; Elapsed <= Minimum;
-         Elapsed = Clock::now() - Start)
-        std::this_thread::sleep_for(Minimum - Elapsed + std::chrono::microseconds(1));
-}
+// Every access goes through Calib's own register access, so the ports, the
+// bipolar offset and the waits are those of Calib's steps.
 
 std::optional<int> TTrimCard::Range(int Channel) const
 {
-    // The low 16 bits, as Calib reads them: a value beyond a byte is no range.
-    const auto Byte = static_cast<uint16_t>(InPortB(FCalBase + boardfacts::RangeByte(Channel)));
+    const uint16_t Byte = TCalRegisters(FCardBase, FCalBase).ReadRange(Channel);
     if (!boardfacts::IsRange(Byte))
         return std::nullopt;
     return Byte;
@@ -28,22 +18,20 @@ std::optional<int> TTrimCard::Range(int Channel) const
 
 TTrimCodes TTrimCard::ReadCodes(int Channel, int Range) const
 {
+    const TCalRegisters Registers(FCardBase, FCalBase);
     TTrimCodes Codes;
-    Wait();
-    Codes.Zero = static_cast<uint8_t>(InPortB(FCalBase + boardfacts::ZeroByte(Channel, Range)));
-    Wait();
+    Codes.Zero = Registers.ReadCalByte(Channel, Range, cbZero).value_or(0);
     Codes.FullScale = boardfacts::FullScaleCode(
-        static_cast<uint8_t>(InPortB(FCalBase + boardfacts::FullScaleByte(Channel, Range))));
+        Registers.ReadCalByte(Channel, Range, cbFullScale).value_or(0));
     return Codes;
 }
 
 void TTrimCard::WriteCodes(int Channel, int Range, TTrimCodes Codes) const
 {
-    Wait();
-    OutPortB(FCalBase + boardfacts::ZeroByte(Channel, Range), Codes.Zero);
-    Wait();
-    OutPortB(FCalBase + boardfacts::FullScaleByte(Channel, Range),
-             boardfacts::FullScaleComplement(Codes.FullScale));
+    const TCalRegisters Registers(FCardBase, FCalBase);
+    Registers.WriteCalByte(Channel, Range, cbZero, Codes.Zero);
+    Registers.WriteCalByte(Channel, Range, cbFullScale,
+                           boardfacts::FullScaleComplement(Codes.FullScale));
 }
 
 uint16_t TTrimCard::ZeroOutput(int Range, uint8_t Zero)
@@ -61,5 +49,5 @@ void TTrimCard::DriveFullScale(int Channel, uint16_t Code) const { Drive(Channel
 
 void TTrimCard::Drive(int Channel, uint16_t Code) const
 {
-    OutPort(FCardBase + boardfacts::DaRegister(Channel), Code);
+    TCalRegisters(FCardBase, FCalBase).WriteOutput(Channel, Code);
 }

@@ -1,9 +1,10 @@
 #pragma once
-// A card's registers as the automatic trim uses them, through the driver:
-// the range bytes, the calibration bytes (with the card's wait of more than
-// 10 ms before each access) and the D/A outputs, driven as Calib's Zero and
-// Full Scale steps drive them: a zero code on a bipolar range is output
-// 1920 above the byte, a full-scale code is output as it is.
+// A card's registers as the automatic trim uses them, through Calib's
+// register access and so through the driver: the range bytes, the
+// calibration bytes (with the card's wait of more than 10 ms before each
+// access) and the D/A outputs, driven as Calib's Zero and Full Scale steps
+// drive them: a zero code on a bipolar range is output 1920 above the byte,
+// a full-scale code is output as it is.
 
 #include <cstdint>
 #include <optional>
@@ -34,10 +35,6 @@ public:
     static uint16_t ZeroOutput(int Range, uint8_t Zero);
     void DriveZero(int Channel, int Range, uint8_t Zero) const;
     void DriveFullScale(int Channel, uint16_t Code) const;
-
-    // Blocks for more than 10 ms on a monotonic clock, without processing
-    // events: nothing else reaches the card in between.
-    static void Wait();
 
 private:
     void Drive(int Channel, uint16_t Code) const;
