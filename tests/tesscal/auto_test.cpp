@@ -144,10 +144,10 @@ TEST_F(AutoTest, TrimsTheCardToTheModelsBestCodesAfterABackup)
               Channels - 1);
 }
 
-// tesscal with its standard input written by the test, and a signal sent
-// once standard error shows Trigger.
+// tesscal with its standard input written by the test, and SIGINT sent
+// once standard error matches Trigger.
 TRun RunWithInput(const QStringList &Arguments, const QByteArray &Input,
-                  const QString &Trigger = QString())
+                  const QRegularExpression &Trigger = {})
 {
     QProcess Program;
     Program.setReadChannel(QProcess::StandardError);
@@ -156,8 +156,8 @@ TRun RunWithInput(const QStringList &Arguments, const QByteArray &Input,
         return {};
     Program.write(Input);
     QByteArray Err;
-    if (!Trigger.isEmpty()) {
-        while (!Err.contains(Trigger.toUtf8()) && Program.waitForReadyRead(30000))
+    if (!Trigger.pattern().isEmpty()) {
+        while (!Trigger.match(QString::fromUtf8(Err)).hasMatch() && Program.waitForReadyRead(30000))
             Err += Program.readAllStandardError();
         ::kill(static_cast<pid_t>(Program.processId()), SIGINT);
     }
@@ -183,7 +183,7 @@ TEST_F(AutoTest, WithoutConfirmationOrOnCtrlCNothingIsWritten)
     // measured: its output is back at its old zero code.
     const TRun Stopped = RunWithInput(
         {"auto", "1", "--meter", MeterAddress, "--settle", "0", "--channels", "3-4", "--yes"}, "\n",
-        "channel 4");
+        QRegularExpression("channel 4"));
     EXPECT_EQ(Stopped.Status, 130);
     EXPECT_TRUE(Stopped.Err.contains("Connect the meter to channel 3 (range +/-5V) and press "
                                      "Enter"));
@@ -194,11 +194,12 @@ TEST_F(AutoTest, WithoutConfirmationOrOnCtrlCNothingIsWritten)
     ExpectUntouched();
 }
 
+// Channel 2 is driven at a candidate code when the signal comes.
 TEST_F(AutoTest, CtrlCDuringTheSearchPutsTheOutputsBack)
 {
     const TRun Stopped = RunWithInput({"auto", "1", "--meter", MeterAddress, "--route",
                                        "ROUT:CLOS (@{n})", "--settle", "50", "--yes", "--verbose"},
-                                      {}, "ROUT:CLOS (@3)");
+                                      {}, QRegularExpression("(?s)ROUT:CLOS \\(@3\\).*> READ\\?"));
     EXPECT_EQ(Stopped.Status, 130);
     EXPECT_TRUE(Stopped.Err.contains("> READ?")) << Stopped.Err.toStdString();
     ExpectUntouched();
