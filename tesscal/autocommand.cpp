@@ -186,7 +186,7 @@ int TAutoCommand::Run(const QCommandLineParser &Parser, const QStringList &Argum
         return Console.Fail(Error.Message() + "; " + NothingWritten);
     }
     EndProgressLine();
-    if (Outcome == TTrimRun::Outcome::Stopped || Watcher.Interrupted()) {
+    if (Outcome == TTrimRun::Outcome::Stopped || Watcher.Poll()) {
         Console.Message(QStringLiteral("stopped: %1").arg(NothingWritten));
         return esInterrupted;
     }
@@ -230,7 +230,7 @@ int TAutoCommand::Run(const QCommandLineParser &Parser, const QStringList &Argum
     const int Written = WriteCodes(*Card, Run, Console, Report);
     if (Console.Json())
         Console.PrintJson(Report);
-    if (Written == esSuccess && Watcher.Interrupted()) {
+    if (Written == esSuccess && Watcher.Poll()) {
         // Ctrl+C during the write waited for it; it is done.
         Console.Message(QStringLiteral("stopped after the write and its read-back had finished"));
         return esInterrupted;

@@ -46,9 +46,19 @@ void TInterruptWatcher::Handler(int)
 
 void TInterruptWatcher::Drain()
 {
+    bool Came = false;
     char Bytes[64];
-    while (read(FPipe[0], Bytes, sizeof Bytes) > 0) {
-    }
+    while (read(FPipe[0], Bytes, sizeof Bytes) > 0)
+        Came = true;
+    if (!Came)
+        return;
     FInterrupted = true;
     emit Interrupt();
+}
+
+bool TInterruptWatcher::Poll()
+{
+    if (FPipe[0] >= 0)
+        Drain();
+    return FInterrupted;
 }

@@ -20,6 +20,9 @@ public:
     ~TInterruptWatcher() override;
 
     bool Interrupted() const { return FInterrupted; }
+    // Takes in a Ctrl+C that came while no event loop ran (a deferred one),
+    // as the event loop would; true when one came at any time.
+    bool Poll();
 
 signals:
     void Interrupt();

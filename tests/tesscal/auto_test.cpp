@@ -145,26 +145,31 @@ TEST_F(AutoTest, TrimsTheCardToTheModelsBestCodesAfterABackup)
 }
 
 // tesscal with its standard input written by the test, and SIGINT sent
-// once standard error matches Trigger.
+// once the output on Channel (standard error unless given) matches Trigger.
 TRun RunWithInput(const QStringList &Arguments, const QByteArray &Input,
-                  const QRegularExpression &Trigger = {})
+                  const QRegularExpression &Trigger = {},
+                  QProcess::ProcessChannel Channel = QProcess::StandardError)
 {
     QProcess Program;
-    Program.setReadChannel(QProcess::StandardError);
+    Program.setReadChannel(Channel);
     Program.start(TESSCAL_PROGRAM, Arguments);
     if (!Program.waitForStarted())
         return {};
     Program.write(Input);
-    QByteArray Err;
+    QByteArray Seen;
     if (!Trigger.pattern().isEmpty()) {
-        while (!Trigger.match(QString::fromUtf8(Err)).hasMatch() && Program.waitForReadyRead(30000))
-            Err += Program.readAllStandardError();
+        while (!Trigger.match(QString::fromUtf8(Seen)).hasMatch()
+               && Program.waitForReadyRead(30000))
+            Seen += Program.readAll();
         ::kill(static_cast<pid_t>(Program.processId()), SIGINT);
     }
     if (!Program.waitForFinished(60000) || Program.exitStatus() != QProcess::NormalExit)
         return {};
-    return {Program.exitCode(), QString::fromUtf8(Program.readAllStandardOutput()),
-            QString::fromUtf8(Err + Program.readAllStandardError())};
+    const QByteArray Out = Program.readAllStandardOutput();
+    const QByteArray Err = Program.readAllStandardError();
+    if (Channel == QProcess::StandardError)
+        return {Program.exitCode(), QString::fromUtf8(Out), QString::fromUtf8(Seen + Err)};
+    return {Program.exitCode(), QString::fromUtf8(Seen + Out), QString::fromUtf8(Err)};
 }
 
 TEST_F(AutoTest, WithoutConfirmationOrOnCtrlCNothingIsWritten)
@@ -203,6 +208,29 @@ TEST_F(AutoTest, CtrlCDuringTheSearchPutsTheOutputsBack)
     EXPECT_EQ(Stopped.Status, 130);
     EXPECT_TRUE(Stopped.Err.contains("> READ?")) << Stopped.Err.toStdString();
     ExpectUntouched();
+}
+
+// Ctrl+C once the table is out: the backup, the write and the read-back
+// run without stopping, and the signal is answered after them.
+TEST_F(AutoTest, CtrlCDuringTheWriteWaitsForIt)
+{
+    const TRun Deferred = RunWithInput({"auto", "1", "--meter", MeterAddress, "--route",
+                                        "ROUT:CLOS (@{n})", "--settle", "0", "--yes"},
+                                       {}, QRegularExpression("readings in"),
+                                       QProcess::StandardOutput);
+    EXPECT_EQ(Deferred.Status, 130);
+    EXPECT_TRUE(
+        Deferred.Err.endsWith("tesscal: stopped after the write and its read-back had finished\n"))
+        << Deferred.Err.toStdString();
+    const std::vector<uint8_t> Block = Card16Block();
+    for (int Channel = 0; Channel < NoRangeChannel; ++Channel) {
+        const TTrimCodes Best = BestCodes(RangeOf(Channel),
+                                          OutputModel::ErrorsFor(Card16Info, Channel));
+        EXPECT_EQ(Block[boardfacts::ZeroByte(Channel, RangeOf(Channel))], Best.Zero) << Channel;
+        EXPECT_EQ(DaRegister(Channel), TTrimCard::ZeroOutput(RangeOf(Channel), Best.Zero))
+            << Channel;
+    }
+    EXPECT_EQ(CalibrationWrites().size(), 2u * NoRangeChannel);
 }
 
 TEST_F(AutoTest, BadOptionsAndAnUnreachableMeterStopBeforeTheCard)

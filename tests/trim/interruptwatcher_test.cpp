@@ -26,6 +26,18 @@ TEST(InterruptWatcher, HearsSigintOnlyInTheEventLoop)
     EXPECT_EQ(Heard.count(), 1);
 }
 
+TEST(InterruptWatcher, PollTakesInASignalThatCameOutsideTheLoop)
+{
+    TInterruptWatcher Watcher;
+    QSignalSpy Heard(&Watcher, &TInterruptWatcher::Interrupt);
+    EXPECT_FALSE(Watcher.Poll());
+    std::raise(SIGINT);
+    EXPECT_TRUE(Watcher.Poll());
+    EXPECT_EQ(Heard.count(), 1);
+    QTest::qWait(20);
+    EXPECT_EQ(Heard.count(), 1);
+}
+
 TEST(InterruptWatcher, GivesThePreviousHandlerBack)
 {
     struct sigaction Before {};
