@@ -85,6 +85,14 @@ QJsonObject TCommand::ChangeJson(const TCalChange &Change)
             {"newCode", Change.NewCode()}};
 }
 
+QJsonArray TCommand::ChangesJson(const QList<TCalChange> &Changes)
+{
+    QJsonArray Array;
+    for (const TCalChange &Change : Changes)
+        Array.append(ChangeJson(Change));
+    return Array;
+}
+
 QString TCommand::SaveBackup(const TCardItem &Card, const TCalBlock &Block, const QString &Path,
                              TConsole &Console)
 {

@@ -11,6 +11,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -55,4 +56,5 @@ protected:
     // "ch 1  range 2 (0-10V)  zero byte 12 -> 14 (code 12 -> 14)"
     static QString ChangeText(const TCalChange &Change);
     static QJsonObject ChangeJson(const TCalChange &Change);
+    static QJsonArray ChangesJson(const QList<TCalChange> &Changes);
 };

@@ -75,13 +75,10 @@ int TDiffCommand::Run(const QCommandLineParser &, const QStringList &Arguments,
     const QStringList Identity = IdentityDifferences(Old, New);
     const QList<TCalChange> Changes = Old.Backup.Block.ChangesTo(New.Backup.Block);
     if (Console.Json()) {
-        QJsonArray Array;
-        for (const TCalChange &Change : Changes)
-            Array.append(ChangeJson(Change));
         Console.PrintJson(QJsonObject{{"old", Old.Name},
                                       {"new", New.Name},
                                       {"identity", QJsonArray::fromStringList(Identity)},
-                                      {"changes", Array}});
+                                      {"changes", ChangesJson(Changes)}});
         return esSuccess;
     }
     Console.Print("--- " + Old.Name);

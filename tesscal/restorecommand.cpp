@@ -19,15 +19,6 @@ QString Hex(uint32_t Value)
     return QStringLiteral("%1").arg(Value, 4, 16, QLatin1Char('0')).toUpper();
 }
 
-QJsonArray ChangesJson(const QList<TCalChange> &Changes,
-                       const std::function<QJsonObject(const TCalChange &)> &ToJson)
-{
-    QJsonArray Array;
-    for (const TCalChange &Change : Changes)
-        Array.append(ToJson(Change));
-    return Array;
-}
-
 bool SamePlace(const TCalChange &One, const TCalChange &Other)
 {
     return One.Channel == Other.Channel && One.IsRangeByte == Other.IsRangeByte
@@ -61,12 +52,16 @@ int TRestoreCommand::Run(const QCommandLineParser &Parser, const QStringList &Ar
                          TConsole &Console) const
 {
     const QString File = Arguments.at(0);
+    const QString CardText = Arguments.value(1);
+    if (!CardText.isEmpty() && !TCardSelection::IsCardText(CardText))
+        return Console.UsageError(
+            QStringLiteral("'%1' is neither a card index nor BASE:CALBASE").arg(CardText));
     QString Error;
     // The whole file is checked before the driver is asked anything.
     const auto Backup = TBackupFile::Load(File, &Error);
     if (!Backup)
         return Console.Fail(Error);
-    const auto Card = Target(*Backup, File, Arguments.value(1), &Error);
+    const auto Card = Target(*Backup, File, CardText, &Error);
     if (!Card)
         return Console.Fail(Error);
 
@@ -82,8 +77,6 @@ std::optional<TCardItem> TRestoreCommand::Target(const TBackupFile &Backup, cons
     std::optional<TCardItem> Card;
     if (!CardText.isEmpty()) {
         Card = TCardSelection::Find(CardText, Error);
-        if (!Card && !TCardSelection::IsCardText(CardText))
-            *Error = QStringLiteral("'%1' is neither a card index nor BASE:CALBASE").arg(CardText);
     } else {
         Card = TCardSelection::AtAddresses(Backup.Base, Backup.CalBase, Error);
         if (!Card)
@@ -119,8 +112,7 @@ std::optional<TCardItem> TRestoreCommand::Target(const TBackupFile &Backup, cons
 int TRestoreCommand::DryRun(const QList<TCalChange> &Changes, TConsole &Console)
 {
     if (Console.Json()) {
-        Console.PrintJson(
-            QJsonObject{{"dryRun", true}, {"changes", ChangesJson(Changes, ChangeJson)}});
+        Console.PrintJson(QJsonObject{{"dryRun", true}, {"changes", ChangesJson(Changes)}});
         return esSuccess;
     }
     if (Changes.isEmpty())
@@ -165,8 +157,8 @@ int TRestoreCommand::Restore(const TBackupFile &Backup, const QString &File, con
             QJsonObject{{"card", CardJson(Card)},
                         {"file", File},
                         {"savedBefore", Saved.isEmpty() ? QJsonValue() : QJsonValue(Saved)},
-                        {"changes", ChangesJson(Changes, ChangeJson)},
-                        {"notReadBack", ChangesJson(Wrong, ChangeJson)}});
+                        {"changes", ChangesJson(Changes)},
+                        {"notReadBack", ChangesJson(Wrong)}});
     else if (Changes.isEmpty())
         Console.Print(QStringLiteral("Card %1 (%2) already holds %3; nothing written.")
                           .arg(Card.Index)
