@@ -1,6 +1,8 @@
 #include "meterform.h"
 
 #include "benchreader.h"
+#include "probepanel.h"
+#include "scpiinstrument.h"
 
 #include "boardfacts/models.h"
 #include "boardfacts/ranges.h"
@@ -102,12 +104,12 @@ void TMeterForm::SetupUi()
     auto *CardRow = new QHBoxLayout;
     CardRow->addWidget(CardLabel);
     CardRow->addWidget(CardBox, 1);
-    auto *Layout = new QVBoxLayout(this);
-    Layout->addWidget(SimulatedLabel);
-    Layout->addLayout(CardRow);
-    Layout->addWidget(IdealLabel);
-    Layout->addWidget(ChannelTable, 1);
-    Layout->addWidget(MessageLabel);
+    FLayout = new QVBoxLayout(this);
+    FLayout->addWidget(SimulatedLabel);
+    FLayout->addLayout(CardRow);
+    FLayout->addWidget(IdealLabel);
+    FLayout->addWidget(ChannelTable, 1);
+    FLayout->addWidget(MessageLabel);
     resize(460, 600);
 }
 
@@ -149,6 +151,37 @@ void TMeterForm::Refresh()
     emit Refreshed();
 }
 
+bool TMeterForm::SelectCard(int Index)
+{
+    if (Index < 0 || Index >= CardBox->count())
+        return false;
+    CardBox->setCurrentIndex(Index);
+    Refresh();
+    return true;
+}
+
+TCardReading TMeterForm::CurrentReading() const
+{
+    const int Index = CardBox->currentIndex();
+    if (Index < 0 || static_cast<size_t>(Index) >= FCards.size())
+        return {"No simulated card is chosen.", {}};
+    return TBenchReader::Read(FCards[static_cast<size_t>(Index)]);
+}
+
+void TMeterForm::AttachProbe(TScpiInstrument &Instrument, const QString &Address)
+{
+    FInstrument = &Instrument;
+    ProbePanel = new TProbePanel(Instrument, Address, this);
+    FLayout->insertWidget(FLayout->indexOf(IdealLabel), ProbePanel);
+    connect(&Instrument, &TScpiInstrument::ProbeMoved, this, [this](int Channel) {
+        Refresh();
+        // The probed row in view, wherever the table was scrolled.
+        if (QTableWidgetItem *Item = ChannelTable->item(Channel, colChannel))
+            ChannelTable->scrollToItem(Item);
+    });
+    Refresh();
+}
+
 // Rebuilt only when the card file changed; the chosen card stays chosen
 // while it is listed.
 void TMeterForm::UpdateCardList(const std::vector<CardInfo> &Cards)
@@ -186,6 +219,23 @@ void TMeterForm::ShowReading(const TCardReading &Reading)
         SetCell(Row, colOutput,
                 Known ? TBenchReader::FormatOutput(Channel.Range, Channel.Output) : "-");
     }
+    MarkProbe(Rows);
+}
+
+// The probed row stands out, as the probe's clip on a real bench would.
+void TMeterForm::MarkProbe(int Rows)
+{
+    if (!FInstrument)
+        return;
+    ProbePanel->SetChannelCount(Rows);
+    const QBrush Probed(QColor(0xC8, 0xE6, 0xFF));
+    for (int Row = 0; Row < Rows; ++Row)
+        for (int Col = 0; Col < ColumnCount; ++Col) {
+            QTableWidgetItem *Item = ChannelTable->item(Row, Col);
+            const QBrush Wanted = Row == FInstrument->Probe() ? Probed : QBrush();
+            if (Item && Item->background() != Wanted)
+                Item->setBackground(Wanted);
+        }
 }
 
 // Touches an item only when its text changes, so a steady reading costs no

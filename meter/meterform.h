@@ -17,6 +17,9 @@ class QComboBox;
 class QLabel;
 class QTableWidget;
 class QTimer;
+class QVBoxLayout;
+class TProbePanel;
+class TScpiInstrument;
 struct TCardReading;
 
 class TMeterForm : public QWidget {
@@ -38,6 +41,16 @@ public:
     // file again and shows what they hold.
     void Refresh();
 
+    // Chooses the card at Index of the card list; false when there is none.
+    bool SelectCard(int Index);
+    // The chosen card's readings now, read afresh; no channels (and the
+    // problem) without a card.
+    TCardReading CurrentReading() const;
+
+    // Shows the SCPI meter's address and probe, and marks the probed row.
+    void AttachProbe(TScpiInstrument &Instrument, const QString &Address);
+    TProbePanel *ProbePanel = nullptr;
+
     enum Column { colChannel, colRange, colCode, colOutput, ColumnCount };
 
 signals:
@@ -48,9 +61,12 @@ private:
     void UpdateCardList(const std::vector<simdriver::CardInfo> &Cards);
     void ShowReading(const TCardReading &Reading);
     void SetCell(int Row, Column Col, const QString &Text);
+    void MarkProbe(int Rows);
 
     // Set when the driver's configuration selects the PCI backend.
     const QString FPciBackendMessage;
     TCardSource FCardSource;
     std::vector<simdriver::CardInfo> FCards;
+    QVBoxLayout *FLayout = nullptr;
+    TScpiInstrument *FInstrument = nullptr;
 };

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev libjpeg62-turbo-dev
+  qt6-base-dev qt6-serialport-dev libgl-dev libjpeg62-turbo-dev
   fonts-dejavu-core xvfb xauth
 )
 if [ "${1:-}" = test ]; then

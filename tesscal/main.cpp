@@ -1,6 +1,8 @@
 // tesscal: backs up, restores, compares and traces the calibration of the
-// analog-output cards from the command line.
+// analog-output cards from the command line, and trims them with a bench
+// meter.
 
+#include "tesscal/autocommand.h"
 #include "tesscal/backupcommand.h"
 #include "tesscal/commandline.h"
 #include "tesscal/console.h"
@@ -25,6 +27,7 @@ int main(int argc, char **argv)
     CommandLine.Add(std::make_unique<TRestoreCommand>());
     CommandLine.Add(std::make_unique<TDiffCommand>());
     CommandLine.Add(std::make_unique<THistoryCommand>());
+    CommandLine.Add(std::make_unique<TAutoCommand>());
     TConsole Console;
     return CommandLine.Run(QCoreApplication::arguments(), Console);
 }

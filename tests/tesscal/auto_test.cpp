@@ -1,0 +1,261 @@
+// tesscal auto on the virtual bench: Meter runs as a SCPI meter (its own
+// process, reading the same state folder), tesscal trims the simulated
+// 16-channel card through it. The codes are the model's best, the backup
+// and the history are written, nothing reaches a calibration byte before
+// the confirmation, and Ctrl+C or a missing confirmation leaves the card
+// as it was.
+
+#include "tesscalfixture.h"
+
+#include "trim/bestcodes.h"
+
+#include "boardfacts/registermap.h"
+#include "driver/tessdrv.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <csignal>
+
+namespace {
+
+using simdriver::OutputModel;
+
+const simdriver::CardInfo Card16Info{0x6CB0, 0xD000, 0xD400};
+constexpr int Channels = 16;
+constexpr int NoRangeChannel = 15;
+
+int RangeOf(int Channel) { return Channel % boardfacts::NumRanges; }
+uint8_t OldZero(int Channel) { return static_cast<uint8_t>(90 + Channel); }
+uint8_t OldComplement(int Channel) { return static_cast<uint8_t>(40 + Channel); }
+
+class AutoTest : public TessCalTest {
+protected:
+    void SetUp() override
+    {
+        Start({Card4, Card16});
+        for (int Channel = 0; Channel < Channels; ++Channel) {
+            const int Range = Channel == NoRangeChannel ? 9 : RangeOf(Channel);
+            OutPortB(0xD400 + boardfacts::RangeByte(Channel), static_cast<uint32_t>(Range));
+            if (Channel == NoRangeChannel)
+                continue;
+            OutPortB(0xD400 + boardfacts::ZeroByte(Channel, Range), OldZero(Channel));
+            OutPortB(0xD400 + boardfacts::FullScaleByte(Channel, Range), OldComplement(Channel));
+            OutPort(0xD000 + boardfacts::DaRegister(Channel),
+                    TTrimCard::ZeroOutput(Range, OldZero(Channel)));
+        }
+        Meter.start(TESS_METER, {"--scpi", "0", "--noise", "0", "--card", "1"});
+        ASSERT_TRUE(Meter.waitForStarted());
+        ASSERT_TRUE(Meter.waitForReadyRead(30000));
+        const QString Line = QString::fromLocal8Bit(Meter.readLine()).trimmed();
+        ASSERT_TRUE(Line.startsWith("SCPI meter listening on 127.0.0.1:")) << Line.toStdString();
+        MeterAddress = "tcp:" + Line.section(' ', -1);
+        Env->ClearTrace();
+    }
+    void TearDown() override
+    {
+        Meter.kill();
+        Meter.waitForFinished();
+    }
+
+    uint16_t DaRegister(int Channel) const
+    {
+        const std::vector<uint8_t> Block = Env->BaseBlock(0x6CB0, 0xD000, 0xD400);
+        return static_cast<uint16_t>(Block[2 * Channel] | Block[2 * Channel + 1] << 8);
+    }
+    std::vector<uint8_t> Card16Block() const { return Env->CalBlock(0x6CB0, 0xD000, 0xD400); }
+    QStringList CalibrationWrites() const
+    {
+        return PortWrites().filter(QRegularExpression("^OutPortB\\(0xD4[0-9A-F]{2}, "));
+    }
+    void ExpectUntouched() const
+    {
+        EXPECT_EQ(CalibrationWrites(), QStringList{});
+        const std::vector<uint8_t> Block = Card16Block();
+        for (int Channel = 0; Channel < Channels; ++Channel) {
+            if (Channel == NoRangeChannel)
+                continue;
+            const int Range = RangeOf(Channel);
+            EXPECT_EQ(Block[boardfacts::ZeroByte(Channel, Range)], OldZero(Channel)) << Channel;
+            EXPECT_EQ(DaRegister(Channel), TTrimCard::ZeroOutput(Range, OldZero(Channel)))
+                << Channel;
+        }
+    }
+
+    QProcess Meter;
+    QString MeterAddress;
+};
+
+TEST_F(AutoTest, TrimsTheCardToTheModelsBestCodesAfterABackup)
+{
+    const TRun Trim = Run({"auto", "1", "--meter", MeterAddress, "--route", "ROUT:CLOS (@{n})",
+                           "--yes", "--settle", "0", "--json"});
+    ASSERT_EQ(Trim.Status, 0) << Trim.Err.toStdString();
+    EXPECT_TRUE(Trim.Err.contains("tesscal: meter " + MeterAddress
+                                  + ": Tess Suite,Virtual Bench Meter (simulated),0,1.0\n"));
+    EXPECT_TRUE(Trim.Err.contains("tesscal: Channel 15 has no valid range byte; skipped.\n"));
+    const QJsonObject Report = ReadJson(Trim.Out);
+    const QJsonArray Trimmed = Report["channels"].toArray();
+    ASSERT_EQ(Trimmed.size(), Channels - 1);
+    const std::vector<uint8_t> Block = Card16Block();
+    for (const QJsonValue &Value : Trimmed) {
+        const QJsonObject Channel = Value.toObject();
+        const int Ch = Channel["channel"].toInt();
+        const int Range = Channel["range"].toInt();
+        SCOPED_TRACE(testing::Message() << "channel " << Ch);
+        EXPECT_EQ(Range, RangeOf(Ch));
+        const TTrimCodes Best = BestCodes(Range, OutputModel::ErrorsFor(Card16Info, Ch));
+        const QJsonObject Zero = Channel["zero"].toObject();
+        const QJsonObject Full = Channel["fullScale"].toObject();
+        EXPECT_EQ(Zero["old"].toInt(), OldZero(Ch));
+        EXPECT_EQ(Zero["new"].toInt(), Best.Zero);
+        EXPECT_EQ(Full["old"].toInt(), 4095 - OldComplement(Ch));
+        EXPECT_EQ(Full["new"].toInt(), Best.FullScale);
+        EXPECT_LE(Zero["readings"].toInt(), 8);
+        EXPECT_LE(Full["readings"].toInt(), 8);
+        EXPECT_EQ(Block[boardfacts::ZeroByte(Ch, Range)], Best.Zero);
+        EXPECT_EQ(Block[boardfacts::FullScaleByte(Ch, Range)],
+                  boardfacts::FullScaleComplement(Best.FullScale));
+        // Left at the new zero code.
+        EXPECT_EQ(DaRegister(Ch), TTrimCard::ZeroOutput(Range, Best.Zero));
+    }
+    std::printf("readings: %d in %.1f s\n", Report["readings"].toInt(),
+                Report["seconds"].toDouble());
+
+    // The backup holds what the card held before.
+    const QJsonObject Backup = ReadJson(QString::fromUtf8(ReadFile(Report["backup"].toString())));
+    EXPECT_EQ(Backup["ranges"].toArray()[2].toObject()["zero"].toArray()[2].toInt(), OldZero(2));
+    // The history has one line for each byte written.
+    const QString History = QString::fromUtf8(
+        ReadFile(Env->StateDir() + "/history/6CB0-D000-D400.log"));
+    EXPECT_EQ(History.count("tesscal ch="), 2 * (Channels - 1));
+
+    // Nothing was written to a calibration byte before the backup was read,
+    // and after the first write only the outputs' final zero codes follow.
+    const QStringList Calls = PortCalls();
+    const qsizetype FirstWrite = Calls.indexOf(QRegularExpression("OutPortB\\(0xD4.*"));
+    ASSERT_GT(FirstWrite, 0);
+    const QStringList Before = Calls.mid(0, FirstWrite);
+    EXPECT_EQ(Before.filter(QRegularExpression("^InPortB\\(0xD4[0-9A-D]")).size(),
+              7 * 2 * Channels + 2 * (Channels - 1));
+    EXPECT_EQ(Calls.mid(FirstWrite).filter(QRegularExpression("^OutPort\\(0xD0")).size(),
+              Channels - 1);
+}
+
+// tesscal with its standard input written by the test, and SIGINT sent
+// once the output on Channel (standard error unless given) matches Trigger.
+TRun RunWithInput(const QStringList &Arguments, const QByteArray &Input,
+                  const QRegularExpression &Trigger = {},
+                  QProcess::ProcessChannel Channel = QProcess::StandardError)
+{
+    QProcess Program;
+    Program.setReadChannel(Channel);
+    Program.start(TESSCAL_PROGRAM, Arguments);
+    if (!Program.waitForStarted())
+        return {};
+    Program.write(Input);
+    QByteArray Seen;
+    if (!Trigger.pattern().isEmpty()) {
+        while (!Trigger.match(QString::fromUtf8(Seen)).hasMatch()
+               && Program.waitForReadyRead(30000))
+            Seen += Program.readAll();
+        ::kill(static_cast<pid_t>(Program.processId()), SIGINT);
+    }
+    if (!Program.waitForFinished(60000) || Program.exitStatus() != QProcess::NormalExit)
+        return {};
+    const QByteArray Out = Program.readAllStandardOutput();
+    const QByteArray Err = Program.readAllStandardError();
+    if (Channel == QProcess::StandardError)
+        return {Program.exitCode(), QString::fromUtf8(Out), QString::fromUtf8(Seen + Err)};
+    return {Program.exitCode(), QString::fromUtf8(Seen + Out), QString::fromUtf8(Err)};
+}
+
+TEST_F(AutoTest, WithoutConfirmationOrOnCtrlCNothingIsWritten)
+{
+    // Standard input that is no terminal confirms nothing.
+    const TRun Piped = Run({"auto", "1", "--meter", MeterAddress, "--route", "ROUT:CLOS (@{n})",
+                            "--settle", "0", "--channels", "0-2"});
+    EXPECT_EQ(Piped.Status, 1);
+    EXPECT_TRUE(Piped.Out.contains(" 2  0-10V ")) << Piped.Out.toStdString();
+    EXPECT_TRUE(Piped.Err.endsWith("tesscal: standard input is no terminal to confirm on; "
+                                   "nothing written (give --yes to write the codes)\n"))
+        << Piped.Err.toStdString();
+    ExpectUntouched();
+
+    // Ctrl+C at the prompt for the second channel, after the first was
+    // measured: its output is back at its old zero code.
+    const TRun Stopped = RunWithInput(
+        {"auto", "1", "--meter", MeterAddress, "--settle", "0", "--channels", "3-4", "--yes"}, "\n",
+        QRegularExpression("channel 4"));
+    EXPECT_EQ(Stopped.Status, 130);
+    EXPECT_TRUE(Stopped.Err.contains("Connect the meter to channel 3 (range +/-5V) and press "
+                                     "Enter"));
+    EXPECT_TRUE(Stopped.Err.endsWith("tesscal: stopped: nothing was written to the card; the "
+                                     "outputs are back at their old zero codes\n"))
+        << Stopped.Err.toStdString();
+    EXPECT_FALSE(PortWrites().filter(QRegularExpression("^OutPort\\(0xD006, ")).isEmpty());
+    ExpectUntouched();
+}
+
+// Channel 2 is driven at a candidate code when the signal comes.
+TEST_F(AutoTest, CtrlCDuringTheSearchPutsTheOutputsBack)
+{
+    const TRun Stopped = RunWithInput({"auto", "1", "--meter", MeterAddress, "--route",
+                                       "ROUT:CLOS (@{n})", "--settle", "50", "--yes", "--verbose"},
+                                      {}, QRegularExpression("(?s)ROUT:CLOS \\(@3\\).*> READ\\?"));
+    EXPECT_EQ(Stopped.Status, 130);
+    EXPECT_TRUE(Stopped.Err.contains("> READ?")) << Stopped.Err.toStdString();
+    ExpectUntouched();
+}
+
+// Ctrl+C once the table is out: the backup, the write and the read-back
+// run without stopping, and the signal is answered after them.
+TEST_F(AutoTest, CtrlCDuringTheWriteWaitsForIt)
+{
+    const TRun Deferred = RunWithInput({"auto", "1", "--meter", MeterAddress, "--route",
+                                        "ROUT:CLOS (@{n})", "--settle", "0", "--yes"},
+                                       {}, QRegularExpression("readings in"),
+                                       QProcess::StandardOutput);
+    EXPECT_EQ(Deferred.Status, 130);
+    EXPECT_TRUE(
+        Deferred.Err.endsWith("tesscal: stopped after the write and its read-back had finished\n"))
+        << Deferred.Err.toStdString();
+    const std::vector<uint8_t> Block = Card16Block();
+    for (int Channel = 0; Channel < NoRangeChannel; ++Channel) {
+        const TTrimCodes Best = BestCodes(RangeOf(Channel),
+                                          OutputModel::ErrorsFor(Card16Info, Channel));
+        EXPECT_EQ(Block[boardfacts::ZeroByte(Channel, RangeOf(Channel))], Best.Zero) << Channel;
+        EXPECT_EQ(DaRegister(Channel), TTrimCard::ZeroOutput(RangeOf(Channel), Best.Zero))
+            << Channel;
+    }
+    EXPECT_EQ(CalibrationWrites().size(), 2u * NoRangeChannel);
+}
+
+TEST_F(AutoTest, BadOptionsAndAnUnreachableMeterStopBeforeTheCard)
+{
+    const std::pair<QStringList, QString> Usage[] = {
+        {{"auto", "1"}, "tesscal: auto needs --meter CONN\n"},
+        {{"auto", "1", "--meter", "5025"}, "names no meter"},
+        {{"auto", "1", "--meter", MeterAddress, "--channels", "3-16"},
+         "the card has channels 0-15 only"},
+        {{"auto", "1", "--meter", MeterAddress, "--settle", "-1"}, "--settle takes"},
+        {{"auto", "1", "--meter", MeterAddress, "--average", "1.5"}, "--average takes"},
+        {{"auto", "1", "--meter", MeterAddress, "--timeout", "0"}, "--timeout takes"},
+    };
+    for (const auto &[Arguments, Message] : Usage) {
+        const TRun Refused = Run(Arguments);
+        EXPECT_EQ(Refused.Status, 2) << Arguments.join(' ').toStdString();
+        EXPECT_TRUE(Refused.Err.contains(Message)) << Refused.Err.toStdString();
+    }
+    Meter.kill();
+    Meter.waitForFinished();
+    const TRun Unreachable = Run({"auto", "1", "--meter", MeterAddress, "--yes"});
+    EXPECT_EQ(Unreachable.Status, 1);
+    EXPECT_TRUE(Unreachable.Err.startsWith("tesscal: Meter " + MeterAddress + ": cannot connect: "))
+        << Unreachable.Err.toStdString();
+    ExpectUntouched();
+}
+
+} // namespace

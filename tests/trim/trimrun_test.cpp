@@ -1,0 +1,249 @@
+// The trim of a whole card on the virtual bench: Meter's SCPI server in
+// this process, reading the simulated card, and the run driving the card
+// through the driver. The found codes are the model's best codes, nothing
+// reaches a calibration byte before Write, and a stop or a meter fault
+// leaves the outputs at their old zero codes.
+
+#include "bestcodes.h"
+
+#include "meter/benchreader.h"
+#include "meter/scpiinstrument.h"
+#include "meter/scpiserver.h"
+#include "scpi/scpierror.h"
+#include "scpi/scpimeter.h"
+#include "trim/trimrun.h"
+
+#include "boardfacts/registermap.h"
+#include "driver/tessdrv.h"
+#include "support/scpistandin.h"
+#include "support/simdriverenv.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using simdriver::CardInfo;
+using simdriver::OutputModel;
+
+const CardInfo Card16{0x6CB0, 0xD000, 0xD400};
+constexpr int Channels = 16;
+// Channel 15's range byte names no range.
+constexpr int NoRangeChannel = 15;
+
+// The demo card with every range on some channel, old codes set apart from
+// the factory values, and a meter to trim it with.
+class TrimRunTest : public ::testing::Test {
+protected:
+    TrimRunTest()
+    {
+        for (int Channel = 0; Channel < Channels; ++Channel) {
+            const int Range = Channel == NoRangeChannel ? 9 : Channel % boardfacts::NumRanges;
+            OutPortB(Card16.Bar3Base + boardfacts::RangeByte(Channel),
+                     static_cast<uint32_t>(Range));
+            if (Channel == NoRangeChannel)
+                continue;
+            OutPortB(Card16.Bar3Base + boardfacts::ZeroByte(Channel, Range), 100 + Channel);
+            OutPortB(Card16.Bar3Base + boardfacts::FullScaleByte(Channel, Range), 20 + Channel);
+            // Where Calib's Zero step leaves the outputs.
+            OutPort(Card16.Base + boardfacts::DaRegister(Channel),
+                    TTrimCard::ZeroOutput(Range, OldCodes(Channel).Zero));
+        }
+        Instrument.SetNoise(0);
+        QString Problem;
+        EXPECT_TRUE(Server.Listen(QHostAddress::LocalHost, 0, Problem));
+        Env.ClearTrace();
+    }
+
+    static TTrimRun::TOptions Options(const QString &Route = "ROUT:CLOS (@{n})")
+    {
+        TTrimRun::TOptions Options;
+        for (int Channel = 0; Channel < Channels; ++Channel)
+            Options.Channels.push_back(Channel);
+        Options.Settle = 0ms;
+        Options.Route = Route;
+        return Options;
+    }
+
+    static TScpiAddress Address(const QString &Text)
+    {
+        QString Problem;
+        return *TScpiAddress::Parse(Text, Problem);
+    }
+
+    static int RangeOf(int Channel) { return Channel % boardfacts::NumRanges; }
+    static TTrimCodes OldCodes(int Channel)
+    {
+        return {static_cast<uint8_t>(100 + Channel), static_cast<uint16_t>(4095 - 20 - Channel)};
+    }
+
+    // Trace lines that wrote to the calibration block (codes or ranges).
+    QStringList CalibrationWrites() const
+    {
+        static const QRegularExpression Write("^OutPortB\\(0xD4[0-9A-F]{2}, ");
+        return Env.TraceCalls().filter(Write);
+    }
+
+    uint16_t DaRegister(int Channel) const
+    {
+        const std::vector<uint8_t> Block = Env.BaseBlock(Card16.DeviceID, Card16.Base,
+                                                         Card16.Bar3Base);
+        return static_cast<uint16_t>(Block[2 * Channel] | Block[2 * Channel + 1] << 8);
+    }
+
+    void ExpectAtOldZero(int Through) const
+    {
+        for (int Channel = 0; Channel <= Through; ++Channel) {
+            if (Channel == NoRangeChannel)
+                continue;
+            EXPECT_EQ(DaRegister(Channel),
+                      TTrimCard::ZeroOutput(RangeOf(Channel), OldCodes(Channel).Zero))
+                << "channel " << Channel;
+        }
+    }
+
+    SimDriverEnv Env{{"0x6C98 0xE800 0xEC00", "0x6CB0 0xD000 0xD400"}};
+    TScpiInstrument Instrument{[] { return TBenchReader::Read(Card16); }};
+    TScpiServer Server{Instrument};
+    TTrimCard Card{Card16.Base, Card16.Bar3Base, Channels};
+};
+
+TEST_F(TrimRunTest, TrimsEveryChannelToTheModelsBestCodes)
+{
+    TScpiMeter Meter(Address("tcp:" + Server.AddressText()), 5s);
+    Meter.Open();
+    TTrimRun Run(Card, Meter, Options());
+    QStringList Notices;
+    Run.Notice = [&](const QString &Text) { Notices << Text; };
+    ASSERT_EQ(Run.Measure(), TTrimRun::Outcome::Done);
+    EXPECT_EQ(Notices, QStringList{"Channel 15 has no valid range byte; skipped."});
+    EXPECT_EQ(CalibrationWrites(), QStringList{});
+    ExpectAtOldZero(Channels - 1);
+
+    ASSERT_EQ(Run.Results().size(), Channels - 1u);
+    int MostReadings = 0;
+    for (const TChannelTrim &Trim : Run.Results()) {
+        SCOPED_TRACE(testing::Message() << "channel " << Trim.Channel);
+        EXPECT_EQ(Trim.Range, RangeOf(Trim.Channel));
+        EXPECT_EQ(Trim.Old, OldCodes(Trim.Channel));
+        EXPECT_EQ(Trim.New, BestCodes(Trim.Range, OutputModel::ErrorsFor(Card16, Trim.Channel)));
+        MostReadings = std::max({MostReadings, Trim.Zero.Readings, Trim.FullScale.Readings});
+    }
+    EXPECT_LE(MostReadings, TTrimSearch::MaxReadings);
+    std::printf("Readings: %d for %zu points, at most %d per point\n", Run.Readings(),
+                2 * Run.Results().size(), MostReadings);
+
+    EXPECT_EQ(Run.Write(), std::vector<int>{});
+    Run.LeaveAtNewZero();
+    const std::vector<uint8_t> Block = Env.CalBlock(Card16.DeviceID, Card16.Base, Card16.Bar3Base);
+    for (const TChannelTrim &Trim : Run.Results()) {
+        EXPECT_EQ(Block[boardfacts::ZeroByte(Trim.Channel, Trim.Range)], Trim.New.Zero);
+        EXPECT_EQ(Block[boardfacts::FullScaleByte(Trim.Channel, Trim.Range)],
+                  boardfacts::FullScaleComplement(Trim.New.FullScale));
+        EXPECT_EQ(DaRegister(Trim.Channel), TTrimCard::ZeroOutput(Trim.Range, Trim.New.Zero));
+    }
+    EXPECT_EQ(CalibrationWrites().size(), 2 * Run.Results().size());
+}
+
+TEST_F(TrimRunTest, WithNoiseTheCodesAreWithinOneOfTheBest)
+{
+    Instrument.SetNoise(1);
+    TScpiMeter Meter(Address("tcp:" + Server.AddressText()), 5s);
+    Meter.Open();
+    TTrimRun::TOptions Averaged = Options();
+    Averaged.Average = 2;
+    TTrimRun Run(Card, Meter, Averaged);
+    ASSERT_EQ(Run.Measure(), TTrimRun::Outcome::Done);
+    for (const TChannelTrim &Trim : Run.Results()) {
+        const TTrimCodes Best = BestCodes(Trim.Range, OutputModel::ErrorsFor(Card16, Trim.Channel));
+        EXPECT_LE(std::abs(Trim.New.Zero - Best.Zero), 1) << Trim.Channel;
+        EXPECT_LE(std::abs(Trim.New.FullScale - Best.FullScale), 1) << Trim.Channel;
+    }
+    EXPECT_EQ(Run.Readings() % 2, 0);
+}
+
+TEST_F(TrimRunTest, AStopPutsTheOutputsBackAndWritesNothing)
+{
+    TScpiMeter Meter(Address("tcp:" + Server.AddressText()), 5s);
+    Meter.Open();
+    TTrimRun Run(Card, Meter, Options());
+    Run.Progress = [&](const QString &Text) {
+        if (Text.startsWith("Channel 2 ") && Text.endsWith("full scale"))
+            Run.RequestStop();
+    };
+    EXPECT_EQ(Run.Measure(), TTrimRun::Outcome::Stopped);
+    EXPECT_EQ(Run.Results().size(), 2u);
+    EXPECT_EQ(CalibrationWrites(), QStringList{});
+    ExpectAtOldZero(Channels - 1);
+    // Channel 3 was never driven.
+    EXPECT_FALSE(Env.TraceCalls().filter(QRegularExpression("^OutPort\\(0xD004, ")).isEmpty());
+    EXPECT_TRUE(Env.TraceCalls().filter(QRegularExpression("^OutPort\\(0xD006, ")).isEmpty());
+}
+
+std::optional<QByteArray> FaultAt(const QString &Line, const QString &Faulty,
+                                  const QByteArray &Answer)
+{
+    if (Line == Faulty)
+        return Answer.isEmpty() ? std::nullopt : std::optional(Answer);
+    return ScpiStandIn::GoodMeter(Line);
+}
+
+TEST_F(TrimRunTest, AMeterFaultStopsWithItsMessageAndWritesNothing)
+{
+    struct TFault {
+        const char *Name;
+        ScpiStandIn::Responder Respond;
+        int DropAfter;
+        const char *Message;
+    };
+    int Reads = 0;
+    const TFault Faults[] = {
+        {"no answer", [](const QString &Line) { return FaultAt(Line, "READ?", {}); }, 0,
+         "no answer to \"READ?\" within 0.3 s."},
+        {"garbage", [](const QString &Line) { return FaultAt(Line, "READ?", "#$%\n"); }, 0,
+         "the answer to \"READ?\" is not a number: \"#$%\"."},
+        {"error after the route",
+         [&](const QString &Line) {
+             return Line == "SYST:ERR?" ? std::optional<QByteArray>("-221,\"Settings conflict\"\n")
+                                        : ScpiStandIn::GoodMeter(Line);
+         },
+         0, "it reports the error -221,\"Settings conflict\" after \"ROUT:CLOS (@1)\"."},
+        {"dropped mid-run", ScpiStandIn::GoodMeter, 12,
+         "the connection closed while waiting for the answer to \"READ?\"."},
+        {"fails later",
+         [&](const QString &Line) {
+             return Line == "READ?" && ++Reads > 15 ? std::nullopt : ScpiStandIn::GoodMeter(Line);
+         },
+         0, "no answer to \"READ?\" within 0.3 s."},
+    };
+    for (const TFault &Fault : Faults) {
+        SCOPED_TRACE(Fault.Name);
+        ScpiStandIn StandIn;
+        StandIn.Respond = Fault.Respond;
+        StandIn.DropAfter = Fault.DropAfter;
+        TScpiMeter Meter(Address(StandIn.Address()), 300ms);
+        Meter.Open();
+        TTrimRun Run(Card, Meter, Options());
+        try {
+            Run.Measure();
+            ADD_FAILURE() << "no fault seen";
+        } catch (const TScpiError &Error) {
+            EXPECT_EQ(Error.Message(),
+                      QString("Meter %1: %2").arg(StandIn.Address(), Fault.Message));
+        }
+        EXPECT_EQ(CalibrationWrites(), QStringList{});
+        ExpectAtOldZero(Channels - 1);
+    }
+}
+
+TEST(TrimRoute, ReplacesBothChannelNumbers)
+{
+    EXPECT_EQ(TTrimRun::RouteCommand("ROUT:CLOS (@{n})", 0), "ROUT:CLOS (@1)");
+    EXPECT_EQ(TTrimRun::RouteCommand("ROUT:CLOS (@1{ch:02});SENS:CH {ch}", 7),
+              "ROUT:CLOS (@1{ch:02});SENS:CH 7");
+    EXPECT_EQ(TTrimRun::RouteCommand("ROUT:CLOS (@{n}{n})", 9), "ROUT:CLOS (@1010)");
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+#include "trimcard.h"
+
+#include "calibration/calregisters.h"
+
+#include "boardfacts/ranges.h"
+#include "boardfacts/registermap.h"
+
+// Every access goes through Calib's own register access, so the ports, the
+// bipolar offset and the waits are those of Calib's steps.
+
+std::optional<int> TTrimCard::Range(int Channel) const
+{
+    const uint16_t Byte = TCalRegisters(FCardBase, FCalBase).ReadRange(Channel);
+    if (!boardfacts::IsRange(Byte))
+        return std::nullopt;
+    return Byte;
+}
+
+TTrimCodes TTrimCard::ReadCodes(int Channel, int Range) const
+{
+    const TCalRegisters Registers(FCardBase, FCalBase);
+    TTrimCodes Codes;
+    Codes.Zero = Registers.ReadCalByte(Channel, Range, cbZero).value_or(0);
+    Codes.FullScale = boardfacts::FullScaleCode(
+        Registers.ReadCalByte(Channel, Range, cbFullScale).value_or(0));
+    return Codes;
+}
+
+void TTrimCard::WriteCodes(int Channel, int Range, TTrimCodes Codes) const
+{
+    const TCalRegisters Registers(FCardBase, FCalBase);
+    Registers.WriteCalByte(Channel, Range, cbZero, Codes.Zero);
+    Registers.WriteCalByte(Channel, Range, cbFullScale,
+                           boardfacts::FullScaleComplement(Codes.FullScale));
+}
+
+uint16_t TTrimCard::ZeroOutput(int Range, uint8_t Zero)
+{
+    return static_cast<uint16_t>(
+        Zero + (boardfacts::Ranges()[Range].Bipolar ? boardfacts::BipolarZeroOffset : 0));
+}
+
+void TTrimCard::DriveZero(int Channel, int Range, uint8_t Zero) const
+{
+    Drive(Channel, ZeroOutput(Range, Zero));
+}
+
+void TTrimCard::DriveFullScale(int Channel, uint16_t Code) const { Drive(Channel, Code); }
+
+void TTrimCard::Drive(int Channel, uint16_t Code) const
+{
+    TCalRegisters(FCardBase, FCalBase).WriteOutput(Channel, Code);
+}

@@ -1,0 +1,45 @@
+#pragma once
+// A card's registers as the automatic trim uses them, through Calib's
+// register access and so through the driver: the range bytes, the
+// calibration bytes (with the card's wait of more than 10 ms before each
+// access) and the D/A outputs, driven as Calib's Zero and Full Scale steps
+// drive them: a zero code on a bipolar range is output 1920 above the byte,
+// a full-scale code is output as it is.
+
+#include <cstdint>
+#include <optional>
+
+struct TTrimCodes {
+    uint8_t Zero = 0;       // the zero byte, 0..255
+    uint16_t FullScale = 0; // the full-scale code, 3840..4095
+    bool operator==(const TTrimCodes &) const = default;
+};
+
+class TTrimCard {
+public:
+    static constexpr uint16_t LowestFullScale = 3840;
+
+    TTrimCard(uint32_t CardBase, uint32_t CalBase, int Channels)
+        : FCardBase(CardBase), FCalBase(CalBase), FChannels(Channels)
+    {}
+
+    int Channels() const { return FChannels; }
+
+    // The range the channel's range byte names; nullopt for any other byte.
+    std::optional<int> Range(int Channel) const;
+
+    TTrimCodes ReadCodes(int Channel, int Range) const;
+    void WriteCodes(int Channel, int Range, TTrimCodes Codes) const;
+
+    // The D/A output for a zero byte, as the Zero step outputs it.
+    static uint16_t ZeroOutput(int Range, uint8_t Zero);
+    void DriveZero(int Channel, int Range, uint8_t Zero) const;
+    void DriveFullScale(int Channel, uint16_t Code) const;
+
+private:
+    void Drive(int Channel, uint16_t Code) const;
+
+    uint32_t FCardBase;
+    uint32_t FCalBase;
+    int FChannels;
+};

@@ -1,0 +1,42 @@
+#pragma once
+// The search for one trim point: the code in Low..High whose reading is
+// closest to Target, ties to the lower code. The output rises or falls
+// linearly with the code, so two readings far apart give the slope, the
+// slope gives the code to read next, and the neighbours of the best code so
+// far are read until none is better. Each code is read at most once.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+struct TTrimPoint {
+    uint16_t Code = 0;
+    double Reading = 0; // at Code
+    double Error = 0;   // Reading - Target
+    double Step = 0;    // the reading's change per code, from the first two readings
+    int Readings = 0;   // codes read
+};
+
+class TTrimSearch {
+public:
+    // Reads the output with the channel driven at Code.
+    using Measure = std::function<double(uint16_t Code)>;
+
+    // More readings than this for one point means the output is not the
+    // straight line the search expects; it stops with the best code seen.
+    static constexpr int MaxReadings = 8;
+
+    TTrimSearch(uint16_t Low, uint16_t High, double Target);
+
+    TTrimPoint Find(const Measure &At);
+
+private:
+    double Read(const Measure &At, uint16_t Code);
+    // The better of two read codes: the smaller error, on a tie the lower code.
+    uint16_t Better(uint16_t A, uint16_t B) const;
+
+    uint16_t FLow;
+    uint16_t FHigh;
+    double FTarget;
+    std::map<uint16_t, double> FRead;
+};
