@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -49,6 +50,8 @@ protected:
 
 TEST_F(PciBackend, ListsTheCardsOfConfiguredVendorsInAddressOrder)
 {
+    // Found through links to the device folders, as in the kernel's tree.
+    ASSERT_TRUE(QFileInfo(Sys.Root() + "/0000:05:00.0").isSymLink());
     ASSERT_EQ(GetNumCards(), 4);
     struct Expected {
         uint32_t DeviceID, Base, Bar3;
@@ -303,7 +306,7 @@ TEST(PciHotUnplug, ARemovedDeviceReadsAllOnesAndTakesNoWrites)
     Sys.AddDevice("0000:06:00.0", VendorA, 0x6C98, {{0, {0xE800, 16}}, {3, {0xEC00, 256}}});
     OutPortB(0xD4F0, 2);
     EXPECT_EQ(InPortB(0xD4F0), 2u);
-    ASSERT_TRUE(QDir(Sys.Root() + "/0000:05:00.0").removeRecursively());
+    ASSERT_TRUE(Sys.RemoveDevice("0000:05:00.0"));
     // Past the backend's next look at its open files.
     QThread::msleep(30);
 
