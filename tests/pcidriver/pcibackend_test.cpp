@@ -263,7 +263,7 @@ QProcess *StartUnprivileged(QProcess &Process, const QStringList &Args)
     return &Process;
 }
 
-TEST(PciPermissions, AReadOnlyResourceFileListsTheCardAndTellsTheFixOnce)
+TEST(PciPermissions, ReadOnlyResourceFilesListTheCardAndTellTheFixOnce)
 {
     FakeSysfs Sys(Config);
     Sys.AddDevice("0000:05:00.0", VendorA, 0x6CB0, {{0, {0xD000, 32}}, {3, {0xD400, 256}}});
@@ -273,7 +273,9 @@ TEST(PciPermissions, AReadOnlyResourceFileListsTheCardAndTellsTheFixOnce)
     QFile::setPermissions(Sys.Dir(),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
                               | QFile::ExeOther);
-    QFile::setPermissions(Cal, QFile::ReadOwner | QFile::ReadOther);
+    // Both of the card's files, as the kernel makes them: one message for the card.
+    for (const QString &File : {Cal, Sys.ResourceFile("0000:05:00.0", 0)})
+        QFile::setPermissions(File, QFile::ReadOwner | QFile::ReadOther);
     const auto Before = Sys.Snapshot();
 
     QProcess Poke;
@@ -288,6 +290,8 @@ TEST(PciPermissions, AReadOnlyResourceFileListsTheCardAndTellsTheFixOnce)
     EXPECT_EQ(Ask("w 0xD4F0 3\n"), "ok");
     EXPECT_EQ(Ask("w 0xD4F1 3\n"), "ok");
     EXPECT_EQ(Ask("r 0xD4F0\n"), "5");
+    EXPECT_EQ(Ask("w 0xD000 7\n"), "ok");
+    EXPECT_EQ(Ask("r 0xD000\n"), "0");
     Poke.closeWriteChannel();
     ASSERT_TRUE(Poke.waitForFinished(10000));
     const QString Messages = QString::fromLocal8Bit(Poke.readAllStandardError());
