@@ -16,11 +16,11 @@ PciBus::PciBus(PciScan Scan, const std::string &TracePath, std::string &Errors)
     : Found(std::move(Scan))
 {
     for (const PciCard &Card : Found.Cards) {
-        const auto CardGoneTold = std::make_shared<bool>(false);
+        const auto Told = std::make_shared<ResourceFile::CardTold>();
         for (const int Bar : {Card.BaseBar, boardfacts::CalBlockBar}) {
             const PciBar &Register = Card.Device.Bars[Bar];
             Files.push_back(std::make_unique<ResourceFile>(Card.Device.ResourceFile(Bar),
-                                                           Card.Device.Address, CardGoneTold));
+                                                           Card.Device.Address, Told));
             Windows.push_back({Register.Start, Register.Length(), Files.back().get()});
         }
     }

@@ -26,8 +26,8 @@ bool MeansGone(int Errno) { return Errno == ENODEV || Errno == ENXIO || Errno ==
 
 } // namespace
 
-ResourceFile::ResourceFile(std::string Path, std::string Card, std::shared_ptr<bool> CardGoneTold)
-    : FPath(std::move(Path)), FCard(std::move(Card)), FCardGoneTold(std::move(CardGoneTold))
+ResourceFile::ResourceFile(std::string Path, std::string Card, std::shared_ptr<CardTold> Told)
+    : FPath(std::move(Path)), FCard(std::move(Card)), FTold(std::move(Told))
 {
     Fd = open(FPath.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     Writable = Fd >= 0;
@@ -62,17 +62,17 @@ void ResourceFile::Tell(const std::string &Message)
 void ResourceFile::TellGone(const std::string &Why)
 {
     Gone = true;
-    if (*FCardGoneTold)
+    if (FTold->Gone)
         return;
-    *FCardGoneTold = true;
+    FTold->Gone = true;
     Tell("card " + FCard + " is gone (" + Why + "): it reads all ones and takes no writes");
 }
 
 void ResourceFile::TellAccessProblem()
 {
-    if (ToldAccess || (Fd >= 0 && Writable))
+    if (FTold->Access || (Fd >= 0 && Writable))
         return;
-    ToldAccess = true;
+    FTold->Access = true;
     const std::string Reason = std::strerror(OpenErrno);
     if (OpenErrno == EINVAL)
         Tell(FPath + " is not a regular file; card " + FCard
@@ -110,12 +110,12 @@ void ResourceFile::Failed(int Errno, const char *Doing)
         return;
     }
     if (Errno == EPERM) {
-        if (!ToldLockdown)
+        if (!FTold->Lockdown)
             Tell("the kernel refused to write " + FPath + " (" + std::strerror(Errno)
                  + "): kernel lockdown (as under Secure Boot) forbids port access from programs; "
                    "writes to card "
                  + FCard + " are dropped");
-        ToldLockdown = true;
+        FTold->Lockdown = true;
         return;
     }
     if (!ToldFailure)

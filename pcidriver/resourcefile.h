@@ -19,9 +19,17 @@ namespace pcidriver {
 
 class ResourceFile {
 public:
-    // Card names the card in messages (its PCI address); CardGoneTold is
-    // shared by the card's files, so that a card that is gone is told once.
-    ResourceFile(std::string Path, std::string Card, std::shared_ptr<bool> CardGoneTold);
+    // What has been told about a card. Shared by the card's files, so that
+    // each problem is told once for the card: its files have the same owner
+    // and mode, and one fix mends them all.
+    struct CardTold {
+        bool Gone = false;
+        bool Access = false;
+        bool Lockdown = false;
+    };
+
+    // Card names the card in messages (its PCI address).
+    ResourceFile(std::string Path, std::string Card, std::shared_ptr<CardTold> Told);
     ~ResourceFile();
     ResourceFile(const ResourceFile &) = delete;
     ResourceFile &operator=(const ResourceFile &) = delete;
@@ -50,13 +58,11 @@ private:
 
     std::string FPath;
     std::string FCard;
-    std::shared_ptr<bool> FCardGoneTold;
+    std::shared_ptr<CardTold> FTold;
     int Fd = -1;
     bool Writable = false;
     int OpenErrno = 0;
     bool Gone = false;
-    bool ToldAccess = false;
-    bool ToldLockdown = false;
     bool ToldFailure = false;
     timespec LastLook{};
 };

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace simdriver {
 
@@ -61,6 +63,7 @@ tessbus::Bus &ActiveBus::Instance()
     static std::unique_ptr<tessbus::Bus> Current;
     static EnvSnapshot Seen;
     static Wanted Built;
+    static std::string Told;
     if (Current && Seen.Current())
         return *Current;
     Seen = EnvSnapshot::Take();
@@ -72,10 +75,13 @@ tessbus::Bus &ActiveBus::Instance()
         Built = std::move(Now);
         Current = Build(Built, Errors);
     }
-    if (!Errors.empty()) {
+    // Any change to the environment reads the configuration again; what it
+    // found wrong is told once, not again at each reading.
+    if (!Errors.empty() && Errors != Told) {
         std::fputs(Errors.c_str(), stderr);
         std::fflush(stderr);
     }
+    Told = std::move(Errors);
     return *Current;
 }
 

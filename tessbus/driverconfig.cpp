@@ -131,6 +131,18 @@ std::optional<std::string> ReadFile(const std::string &Path, std::string &Errors
     return Text;
 }
 
+// False only when Path certainly does not exist. A file that exists but
+// cannot be reached (a folder without search permission, a dangling or
+// looping link) is the user's file all the same: reading it reports the
+// problem, where passing on to the next file could pick another backend.
+bool MayExist(const std::string &Path)
+{
+    struct stat Info {};
+    if (lstat(Path.c_str(), &Info) == 0)
+        return true;
+    return errno != ENOENT && errno != ENOTDIR;
+}
+
 } // namespace
 
 const char *BackendName(Backend Which)
@@ -163,10 +175,9 @@ std::string DriverConfig::FilePath(const ConfigEnvironment &Env)
         UserFile = *Env.XdgConfigHome + "/tessdrv/tessdrv.conf";
     else if (Env.Home && !Env.Home->empty())
         UserFile = *Env.Home + "/.config/tessdrv/tessdrv.conf";
-    struct stat Info {};
-    if (!UserFile.empty() && stat(UserFile.c_str(), &Info) == 0)
+    if (!UserFile.empty() && MayExist(UserFile))
         return UserFile;
-    if (stat(SystemFile, &Info) == 0)
+    if (MayExist(SystemFile))
         return SystemFile;
     return {};
 }

@@ -8,6 +8,8 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #define TESS_DECLARE_ENTRY(Name, Result, Params) extern "C" Result Name Params;
@@ -101,6 +103,26 @@ TEST(BackendChoice, ChangingTheConfigurationVariablesSwitchesBackendsInOneProces
     ScopedEnv Backend("TESSDRV_BACKEND", "simulated");
     EXPECT_EQ(InPortB(0xACF0), 0u);
     EXPECT_EQ(Sys.Bytes("0000:05:00.0", 3).at(0xF0), 3);
+}
+
+TEST(BackendChoice, ConfigurationProblemsAreToldOnceThoughTheEnvironmentChanges)
+{
+    FakeSysfs Sys("backend = pci\npci-vendor = 1a2b\ncolour = blue\n");
+    Sys.AddDevice("0000:05:00.0", 0x1A2B, 0x6CB0, {{0, {0xD000, 32}}, {3, {0xD400, 256}}});
+    Sys.AddDevice("0000:06:00.0", 0x1A2B, 0x6C98, {{0, {0xE800, 16}}, {3, {0xEC00, 128}}});
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(GetNumCards(), 1);
+    {
+        // Any change to the environment makes the driver read it again.
+        ScopedEnv Unrelated("TESSDRV_TEST_UNRELATED", "1");
+        EXPECT_EQ(GetNumCards(), 1);
+    }
+    Sys.Rescan();
+    EXPECT_EQ(GetNumCards(), 1);
+    const std::string Messages = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(Messages.begin(), Messages.end(), '\n'), 2) << Messages;
+    EXPECT_NE(Messages.find("unknown key \"colour\""), std::string::npos) << Messages;
+    EXPECT_NE(Messages.find("PCI card 0000:06:00.0"), std::string::npos) << Messages;
 }
 
 } // namespace

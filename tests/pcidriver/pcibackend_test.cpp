@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -49,6 +50,8 @@ protected:
 
 TEST_F(PciBackend, ListsTheCardsOfConfiguredVendorsInAddressOrder)
 {
+    // Found through links to the device folders, as in the kernel's tree.
+    ASSERT_TRUE(QFileInfo(Sys.Root() + "/0000:05:00.0").isSymLink());
     ASSERT_EQ(GetNumCards(), 4);
     struct Expected {
         uint32_t DeviceID, Base, Bar3;
@@ -260,7 +263,7 @@ QProcess *StartUnprivileged(QProcess &Process, const QStringList &Args)
     return &Process;
 }
 
-TEST(PciPermissions, AReadOnlyResourceFileListsTheCardAndTellsTheFixOnce)
+TEST(PciPermissions, ReadOnlyResourceFilesListTheCardAndTellTheFixOnce)
 {
     FakeSysfs Sys(Config);
     Sys.AddDevice("0000:05:00.0", VendorA, 0x6CB0, {{0, {0xD000, 32}}, {3, {0xD400, 256}}});
@@ -270,7 +273,9 @@ TEST(PciPermissions, AReadOnlyResourceFileListsTheCardAndTellsTheFixOnce)
     QFile::setPermissions(Sys.Dir(),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
                               | QFile::ExeOther);
-    QFile::setPermissions(Cal, QFile::ReadOwner | QFile::ReadOther);
+    // Both of the card's files, as the kernel makes them: one message for the card.
+    for (const QString &File : {Cal, Sys.ResourceFile("0000:05:00.0", 0)})
+        QFile::setPermissions(File, QFile::ReadOwner | QFile::ReadOther);
     const auto Before = Sys.Snapshot();
 
     QProcess Poke;
@@ -285,6 +290,8 @@ TEST(PciPermissions, AReadOnlyResourceFileListsTheCardAndTellsTheFixOnce)
     EXPECT_EQ(Ask("w 0xD4F0 3\n"), "ok");
     EXPECT_EQ(Ask("w 0xD4F1 3\n"), "ok");
     EXPECT_EQ(Ask("r 0xD4F0\n"), "5");
+    EXPECT_EQ(Ask("w 0xD000 7\n"), "ok");
+    EXPECT_EQ(Ask("r 0xD000\n"), "0");
     Poke.closeWriteChannel();
     ASSERT_TRUE(Poke.waitForFinished(10000));
     const QString Messages = QString::fromLocal8Bit(Poke.readAllStandardError());
@@ -303,7 +310,7 @@ TEST(PciHotUnplug, ARemovedDeviceReadsAllOnesAndTakesNoWrites)
     Sys.AddDevice("0000:06:00.0", VendorA, 0x6C98, {{0, {0xE800, 16}}, {3, {0xEC00, 256}}});
     OutPortB(0xD4F0, 2);
     EXPECT_EQ(InPortB(0xD4F0), 2u);
-    ASSERT_TRUE(QDir(Sys.Root() + "/0000:05:00.0").removeRecursively());
+    ASSERT_TRUE(Sys.RemoveDevice("0000:05:00.0"));
     // Past the backend's next look at its open files.
     QThread::msleep(30);
 

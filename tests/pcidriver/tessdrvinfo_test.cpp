@@ -81,6 +81,20 @@ TEST(TessdrvInfo, ExitsWithOneWhenNoCardIsUsable)
     EXPECT_TRUE(Result.Out.contains("PCI-VRX-4 at 0000:01:00.0, vendor 0x1a2b"));
 }
 
+TEST(TessdrvInfo, ShowsTheBoardsToAUserWhoHasNoVendorConfiguredYet)
+{
+    for (const char *Mode : {"pci", "auto"}) {
+        SCOPED_TRACE(Mode);
+        FakeSysfs Sys(QString("backend = %1\n").arg(Mode));
+        AddCards(Sys);
+        const TRun Result = Info({});
+        EXPECT_TRUE(Result.Err.contains("no pci-vendor is configured")) << Result.Err.toStdString();
+        for (const char *Device : {"PCI-VRX-4 at 0000:01:00.0, vendor 0x1a2b",
+                                   "PCI-VRX-8V at 0000:03:00.0, vendor 0x5e6f"})
+            EXPECT_TRUE(Result.Out.contains(Device)) << Device << "\n" << Result.Out.toStdString();
+    }
+}
+
 TEST(TessdrvInfo, NamesTheSimulationWhenItIsInUse)
 {
     SimDriverEnv Simulation({"0x6CA8 0xA800 0xAC00"});

@@ -34,13 +34,20 @@ QString FakeSysfs::ResourceFile(const QString &Address, int Bar) const
     return Root() + "/" + Address + "/resource" + QString::number(Bar);
 }
 
+QString FakeSysfs::DeviceFolder(const QString &Address) const
+{
+    // The kernel's folder of a device below its host bridge, "pci0000:05".
+    return DeviceTree() + "/pci" + Address.left(7) + "/" + Address;
+}
+
 void FakeSysfs::WriteConfig(const QString &Text) const { WriteFile(ConfigFile(), Text.toUtf8()); }
 
 void FakeSysfs::AddDevice(const QString &Address, uint16_t Vendor, uint16_t Device,
                           const std::map<int, Bar> &Bars) const
 {
-    const QString Folder = Root() + "/" + Address;
+    const QString Folder = DeviceFolder(Address);
     QDir().mkpath(Folder);
+    QFile::link(QDir(Root()).relativeFilePath(Folder), Root() + "/" + Address);
     const auto Id = [](uint16_t Value) {
         return QStringLiteral("0x%1\n").arg(Value, 4, 16, QLatin1Char('0')).toLatin1();
     };
@@ -67,6 +74,11 @@ void FakeSysfs::AddDevice(const QString &Address, uint16_t Vendor, uint16_t Devi
     WriteFile(Folder + "/resource", Resource);
 }
 
+bool FakeSysfs::RemoveDevice(const QString &Address) const
+{
+    return QFile::remove(Root() + "/" + Address) && QDir(DeviceFolder(Address)).removeRecursively();
+}
+
 void FakeSysfs::Rescan()
 {
     // The same path, spelt differently: a value set before may get its old
@@ -91,11 +103,14 @@ void FakeSysfs::SetBytes(const QString &Address, int Bar, int Offset, const QByt
 std::map<QString, QByteArray> FakeSysfs::Snapshot() const
 {
     std::map<QString, QByteArray> Files;
-    QDirIterator It(Root(), QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator It(DeviceTree(), QDir::Files, QDirIterator::Subdirectories);
     while (It.hasNext()) {
         QFile File(It.next());
+        // Named as the driver names it, through the link: "pci0000:05/
+        // 0000:05:00.0/resource3" is Root()/0000:05:00.0/resource3.
+        const QString Name = QDir(DeviceTree()).relativeFilePath(File.fileName()).section('/', 1);
         if (File.open(QIODevice::ReadOnly))
-            Files[File.fileName()] = File.readAll();
+            Files[Root() + "/" + Name] = File.readAll();
     }
     return Files;
 }

@@ -2,9 +2,10 @@
 // A private PCI sysfs tree for the driver's PCI backend: device folders with
 // "vendor", "device" and "resource" (the kernel's text format) and regular
 // files standing in for the I/O registers' resourceN files (a regular file
-// answers pread and pwrite at an offset as the kernel's file does). The
-// object sets TESSDRV_SYSFS_ROOT, TESSDRV_CONFIG (a file it writes) and
-// TESSDRV_TRACE for as long as it lives; TESSDRV_BACKEND is unset.
+// answers pread and pwrite at an offset as the kernel's file does). As in
+// the kernel's tree, the folder the driver lists holds symbolic links to the
+// device folders, which lie elsewhere. The object sets TESSDRV_SYSFS_ROOT, TESSDRV_CONFIG (a file
+// it writes) and TESSDRV_TRACE for as long as it lives; TESSDRV_BACKEND is unset.
 
 #include "support/scopedenv.h"
 
@@ -30,7 +31,8 @@ public:
     FakeSysfs &operator=(const FakeSysfs &) = delete;
 
     QString Dir() const { return Temp.path(); }
-    QString Root() const { return Temp.filePath("devices"); }
+    // The folder of links the driver lists, as /sys/bus/pci/devices.
+    QString Root() const { return Temp.filePath("bus/pci/devices"); }
     QString ConfigFile() const { return Temp.filePath("tessdrv.conf"); }
     QString TraceFile() const { return Temp.filePath("trace.log"); }
     QString ResourceFile(const QString &Address, int Bar) const;
@@ -40,6 +42,9 @@ public:
     // length, filled with zeros.
     void AddDevice(const QString &Address, uint16_t Vendor, uint16_t Device,
                    const std::map<int, Bar> &Bars) const;
+    // Removes a device's folder and its link, as the kernel does when the
+    // device goes.
+    bool RemoveDevice(const QString &Address) const;
     // Makes the driver read its configuration and the tree again at its
     // next call (as any change to its variables does).
     void Rescan();
@@ -52,6 +57,10 @@ public:
     QStringList TraceCalls() const;
 
 private:
+    // Where the device folders lie, as /sys/devices.
+    QString DeviceTree() const { return Temp.filePath("devices"); }
+    QString DeviceFolder(const QString &Address) const;
+
     QTemporaryDir Temp;
     bool Slashed = false;
     ScopedEnv SysfsRoot{"TESSDRV_SYSFS_ROOT", Root().toLocal8Bit()};

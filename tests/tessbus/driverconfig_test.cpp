@@ -170,4 +170,24 @@ TEST(DriverConfig, AnUnreadableFileIsReportedAndTheDefaultsHold)
     }
 }
 
+TEST(DriverConfig, AUserFileThatCannotBeReachedIsReportedNotPassedOver)
+{
+    // The system's file must not take over (it may select the boards) when
+    // the user's exists but cannot be read.
+    QTemporaryDir Temp;
+    const std::string Xdg = Temp.path().toStdString() + "/xdg";
+    const std::string UserFile = Xdg + "/tessdrv/tessdrv.conf";
+    QDir().mkpath(QString::fromStdString(Xdg + "/tessdrv"));
+    for (const char *Target : {"tessdrv.conf", "missing.conf"}) {
+        SCOPED_TRACE(Target);
+        QFile::remove(QString::fromStdString(UserFile));
+        ASSERT_TRUE(QFile::link(Target, QString::fromStdString(UserFile)));
+        EXPECT_EQ(DriverConfig::FilePath({{}, {}, Xdg, {}}), UserFile);
+        std::string Errors;
+        EXPECT_EQ(DriverConfig::Read({{}, {}, Xdg, {}}, Errors).Choice, Backend::Simulated);
+        EXPECT_NE(Errors.find("tessdrv: " + UserFile + ": cannot read"), std::string::npos)
+            << Errors;
+    }
+}
+
 } // namespace
