@@ -265,10 +265,10 @@ std::optional<TBackupFile> TBackupFile::FromJson(const QByteArray &Json, QString
                                         1, boardfacts::MaxChannels);
     Backup.Block = TCalBlock(Channels);
 
-    Fields.Bytes(
-        Fields.Array(Root, "the file", "rangeBytes"), "\"rangeBytes\"", Channels,
-        [&](int Ch, uint8_t Byte) { Backup.Block.SetRangeByte(Ch, Byte); },
-        boardfacts::NumRanges - 1);
+    // Any byte: a card may hold a range byte that names no range (a blank
+    // card), and its backup must bring that back too.
+    Fields.Bytes(Fields.Array(Root, "the file", "rangeBytes"), "\"rangeBytes\"", Channels,
+                 [&](int Ch, uint8_t Byte) { Backup.Block.SetRangeByte(Ch, Byte); });
 
     const QJsonArray Ranges = Fields.Array(Root, "the file", "ranges");
     if (Fields.Ok() && Ranges.size() != boardfacts::NumRanges)
@@ -309,8 +309,13 @@ QString TBackupFile::DefaultPath(const TCardItem &Card)
     const QString Stem = Folder + "/backups/"
         + TStateFolder::CardStem(Card.Model->DeviceID, Card.CardBase, Card.CalBase) + "-"
         + QDateTime::currentDateTimeUtc().toString("yyyyMMdd'T'HHmmss.zzz'Z'");
+    // A dangling symbolic link counts as taken: the save would follow it.
+    const auto Taken = [](const QString &Name) {
+        const QFileInfo Info(Name);
+        return Info.exists() || Info.isSymLink();
+    };
     QString Path = Stem + ".json";
-    for (int Number = 2; QFileInfo::exists(Path); ++Number)
+    for (int Number = 2; Taken(Path); ++Number)
         Path = Stem + "-" + QString::number(Number) + ".json";
     return Path;
 }

@@ -46,6 +46,15 @@ QString Entry(const QString &Name, const QString &Description)
     return Text + "\n";
 }
 
+// "--meter CONN": the option's long name and, if it takes one, its value.
+QString OptionText(const QCommandLineOption &Option)
+{
+    QString Text = "--" + Option.names().constLast();
+    if (!Option.valueName().isEmpty())
+        Text += ' ' + Option.valueName();
+    return Text;
+}
+
 // The first argument that is no option: the command's name.
 QString CommandName(const QStringList &Arguments)
 {
@@ -111,7 +120,7 @@ QString TCommandLine::Synopsis(const TCommand &Command)
 {
     QString Text = "tesscal " + Command.Name();
     for (const QCommandLineOption &Option : Command.Options())
-        Text += " [--" + Option.names().constLast() + "]";
+        Text += " [" + OptionText(Option) + "]";
     Text += " [--json]";
     for (const TArgument &Argument : Command.Arguments())
         Text += Argument.Optional ? " [" + Argument.Name + "]" : " " + Argument.Name;
@@ -151,7 +160,7 @@ QString TCommandLine::CommandHelp(const TCommand &Command)
     }
     Text += "\nOptions:\n";
     for (const QCommandLineOption &Option : Command.Options())
-        Text += Entry("--" + Option.names().constLast(), Option.description());
+        Text += Entry(OptionText(Option), Option.description());
     Text += Entry("--json", JsonOption.description());
     Text += Entry("-h, --help", HelpOption.description());
     Text.chop(1);

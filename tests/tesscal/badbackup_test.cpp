@@ -87,8 +87,8 @@ TEST_F(TessCalTest, BadBackupFilesAreRefusedWithTheirReasonBeforeAnyDriverCall)
              Root["ranges"] = Ranges;
          },
          R"("ranges" holds 6 entries, not 7)"},
-        {"range byte 9", Setting("rangeBytes/2", 9),
-         R"("rangeBytes", channel 2 is 9, not a whole number from 0 to 6)"},
+        {"range byte 256", Setting("rangeBytes/2", 256),
+         R"("rangeBytes", channel 2 is 256, not a whole number from 0 to 255)"},
         {"huge", ValidText + QByteArray(1024 * 1024, ' '),
          "bytes is too large for a backup (at most 1048576)"},
     };

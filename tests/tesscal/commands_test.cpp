@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 namespace {
 
@@ -137,6 +138,25 @@ TEST_F(TessCalTest, EveryCommandExitsWithItsStatus)
             EXPECT_FALSE(Result.Out.isEmpty());
         }
     }
+}
+
+// Options that take a value show its name, in the usage line and the list.
+TEST_F(TessCalTest, HelpNamesTheValueOfEveryOptionThatTakesOne)
+{
+    Start({Card4});
+    const TRun Help = Run({"auto", "--help"});
+    EXPECT_EQ(Help.Status, 0);
+    const QStringList Lines = Help.Out.split('\n');
+    EXPECT_TRUE(Lines[0].startsWith("Usage: tesscal auto [--meter CONN] [--channels LIST] "
+                                    "[--route TEMPLATE] [--settle MS] [--average N] "
+                                    "[--timeout S] [--yes] [--verbose] [--json] CARD"))
+        << Lines[0].toStdString();
+    for (const char *Entry :
+         {"  --meter CONN ", "  --channels LIST ", "  --route TEMPLATE", "  --settle MS ",
+          "  --average N ", "  --timeout S ", "  --yes ", "  --json "})
+        EXPECT_EQ(Lines.filter(QRegularExpression("^" + QRegularExpression::escape(Entry))).size(),
+                  1)
+            << Entry;
 }
 
 TEST_F(TessCalTest, NoCardsOrNoCalibrationBlockIsAFailure)
