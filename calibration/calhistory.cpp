@@ -7,6 +7,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 const QString TimeFormat = QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'");
@@ -88,9 +94,21 @@ bool TCalHistory::Append(const QList<TCalChange> &Changes, const QString &By, QS
         return false;
     }
     // One unbuffered write in append mode, so that lines of two programs
-    // never interleave within a store.
-    QFile File(FFilePath);
-    if (!File.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+    // never interleave within a store. A symbolic link planted at the log's
+    // name in a shared state folder is refused, never followed.
+    const int Handle = ::open(QFile::encodeName(FFilePath).constData(),
+                              O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (Handle < 0) {
+        *Error = QStringLiteral("cannot open %1: %2")
+                     .arg(FFilePath,
+                          errno == ELOOP ? QStringLiteral("it is a symbolic link")
+                                         : QString::fromLocal8Bit(strerror(errno)));
+        return false;
+    }
+    QFile File;
+    if (!File.open(Handle, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                   QFileDevice::AutoCloseHandle)) {
+        ::close(Handle);
         *Error = QStringLiteral("cannot open %1: %2").arg(FFilePath, File.errorString());
         return false;
     }

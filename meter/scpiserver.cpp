@@ -50,6 +50,12 @@ quint16 TScpiServer::Port() const { return FServer->serverPort(); }
 void TScpiServer::Accept()
 {
     while (QTcpSocket *Client = FServer->nextPendingConnection()) {
+        if (FPending.size() >= MaxClients) {
+            emit ClientDropped(QStringLiteral("%1 clients are connected already").arg(MaxClients));
+            Client->abort();
+            Client->deleteLater();
+            continue;
+        }
         FPending.insert(Client, {});
         connect(Client, &QTcpSocket::readyRead, this, [this, Client] { ReadFrom(Client); });
         connect(Client, &QTcpSocket::disconnected, this, [this, Client] {
@@ -77,12 +83,26 @@ void TScpiServer::ReadFrom(QTcpSocket *Client)
         }
         const QByteArray Line = Pending->left(End).trimmed();
         Pending->remove(0, End + 1);
-        const QString Answer = FInstrument.Execute(QString::fromLatin1(Line));
-        if (!Answer.isEmpty())
-            Client->write(Answer.toLatin1() + '\n');
+        if (!Reply(Client, FInstrument.Execute(QString::fromLatin1(Line))))
+            return;
     }
     if (Pending->size() > MaxLine)
         Drop(Client, "it sent a line longer than 4 KB");
+}
+
+// Queues an answer; false when the client was dropped for leaving too much
+// unread.
+bool TScpiServer::Reply(QTcpSocket *Client, const QString &Text)
+{
+    if (Text.isEmpty())
+        return true;
+    Client->write(Text.toLatin1() + '\n');
+    if (Client->bytesToWrite() > MaxUnread)
+        Client->flush();
+    if (Client->bytesToWrite() <= MaxUnread)
+        return true;
+    Drop(Client, "it does not read its answers");
+    return false;
 }
 
 void TScpiServer::Drop(QTcpSocket *Client, const QString &Why)

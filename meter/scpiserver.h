@@ -1,8 +1,11 @@
 #pragma once
 // The network side of Meter's SCPI instrument: a raw socket server, as bench
 // meters offer on port 5025. Each client sends lines ending in a newline
-// and gets each answer as one line. A line longer than MaxLine, or bytes
-// that are not text, drop that client alone; the others go on.
+// and gets each answer as one line. A line longer than MaxLine, bytes that
+// are not text, or more than MaxUnread bytes of answers the client has not
+// taken drop that client alone; the others go on. At most MaxClients are
+// served at once, so that no client can make the server hold unbounded
+// memory.
 
 #include <QHash>
 #include <QHostAddress>
@@ -17,6 +20,8 @@ class TScpiServer : public QObject {
 
 public:
     static constexpr qsizetype MaxLine = 4096;
+    static constexpr qint64 MaxUnread = 64 * 1024;
+    static constexpr qsizetype MaxClients = 32;
 
     TScpiServer(TScpiInstrument &Instrument, QObject *Parent = nullptr);
 
@@ -34,6 +39,7 @@ signals:
 private:
     void Accept();
     void ReadFrom(QTcpSocket *Client);
+    bool Reply(QTcpSocket *Client, const QString &Text);
     void Drop(QTcpSocket *Client, const QString &Why);
 
     TScpiInstrument &FInstrument;

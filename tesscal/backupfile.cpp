@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -47,11 +48,15 @@ public:
             Problem = QStringLiteral("%1 has no \"%2\"").arg(Where, Name);
         return Object.value(Name);
     }
+    // A string without control characters, which messages would otherwise
+    // pass on to the terminal.
     QString String(const QJsonObject &Object, const QString &Where, const QString &Name)
     {
         const QJsonValue Value = Field(Object, Where, Name);
         if (Ok() && !Value.isString())
             Problem = QStringLiteral("\"%1\" is not a string").arg(Name);
+        if (Ok() && HasControl(Value.toString()))
+            Problem = QStringLiteral("\"%1\" holds control characters").arg(Name);
         return Value.toString();
     }
     QJsonObject Object(const QJsonObject &Parent, const QString &Name)
@@ -111,6 +116,19 @@ public:
                     Array[Index], QStringLiteral("%1, channel %2").arg(What).arg(Index), 0, High)));
     }
 
+    static bool HasControl(const QString &Text)
+    {
+        return std::any_of(Text.begin(), Text.end(),
+                           [](QChar C) { return C.category() == QChar::Other_Control; });
+    }
+    static QString Printable(QString Text)
+    {
+        std::replace_if(
+            Text.begin(), Text.end(), [](QChar C) { return C.category() == QChar::Other_Control; },
+            QChar('?'));
+        return Text;
+    }
+
     static QString Describe(const QJsonValue &Value)
     {
         switch (Value.type()) {
@@ -119,7 +137,7 @@ public:
         case QJsonValue::Bool:
             return Value.toBool() ? "true" : "false";
         case QJsonValue::String:
-            return '"' + Value.toString().left(20) + '"';
+            return '"' + Printable(Value.toString().left(20)) + '"';
         case QJsonValue::Array:
             return "a list";
         case QJsonValue::Object:
@@ -265,10 +283,10 @@ std::optional<TBackupFile> TBackupFile::FromJson(const QByteArray &Json, QString
                                         1, boardfacts::MaxChannels);
     Backup.Block = TCalBlock(Channels);
 
-    Fields.Bytes(
-        Fields.Array(Root, "the file", "rangeBytes"), "\"rangeBytes\"", Channels,
-        [&](int Ch, uint8_t Byte) { Backup.Block.SetRangeByte(Ch, Byte); },
-        boardfacts::NumRanges - 1);
+    // Any byte: a card may hold a range byte that names no range (a blank
+    // card), and its backup must bring that back too.
+    Fields.Bytes(Fields.Array(Root, "the file", "rangeBytes"), "\"rangeBytes\"", Channels,
+                 [&](int Ch, uint8_t Byte) { Backup.Block.SetRangeByte(Ch, Byte); });
 
     const QJsonArray Ranges = Fields.Array(Root, "the file", "ranges");
     if (Fields.Ok() && Ranges.size() != boardfacts::NumRanges)
@@ -309,8 +327,13 @@ QString TBackupFile::DefaultPath(const TCardItem &Card)
     const QString Stem = Folder + "/backups/"
         + TStateFolder::CardStem(Card.Model->DeviceID, Card.CardBase, Card.CalBase) + "-"
         + QDateTime::currentDateTimeUtc().toString("yyyyMMdd'T'HHmmss.zzz'Z'");
+    // A dangling symbolic link counts as taken: the save would follow it.
+    const auto Taken = [](const QString &Name) {
+        const QFileInfo Info(Name);
+        return Info.exists() || Info.isSymLink();
+    };
     QString Path = Stem + ".json";
-    for (int Number = 2; QFileInfo::exists(Path); ++Number)
+    for (int Number = 2; Taken(Path); ++Number)
         Path = Stem + "-" + QString::number(Number) + ".json";
     return Path;
 }

@@ -16,11 +16,11 @@ constexpr qsizetype Width = 79;
 
 // Words on lines of at most Width columns, each line after the first
 // indented by Hanging spaces; Column is where the first starts.
-QString Wrapped(const QString &Text, qsizetype Column, qsizetype Hanging)
+QString WrappedWords(const QStringList &Words, qsizetype Column, qsizetype Hanging)
 {
     QString Result;
     bool First = true;
-    for (const QString &Word : Text.split(' ', Qt::SkipEmptyParts)) {
+    for (const QString &Word : Words) {
         if (!First && Column + 1 + Word.size() > Width) {
             Result += "\n" + QString(Hanging, ' ');
             Column = Hanging;
@@ -35,6 +35,11 @@ QString Wrapped(const QString &Text, qsizetype Column, qsizetype Hanging)
     return Result;
 }
 
+QString Wrapped(const QString &Text, qsizetype Column, qsizetype Hanging)
+{
+    return WrappedWords(Text.split(' ', Qt::SkipEmptyParts), Column, Hanging);
+}
+
 // "  NAME" padded to the description column, the description wrapped at
 // the line width and indented below it.
 QString Entry(const QString &Name, const QString &Description)
@@ -44,6 +49,15 @@ QString Entry(const QString &Name, const QString &Description)
                                     : Text.leftJustified(Indent);
     Text += Wrapped(Description, Indent, Indent);
     return Text + "\n";
+}
+
+// "--meter CONN": the option's long name and, if it takes one, its value.
+QString OptionText(const QCommandLineOption &Option)
+{
+    QString Text = "--" + Option.names().constLast();
+    if (!Option.valueName().isEmpty())
+        Text += ' ' + Option.valueName();
+    return Text;
 }
 
 // The first argument that is no option: the command's name.
@@ -107,16 +121,18 @@ int TCommandLine::Run(const QStringList &Arguments, TConsole &Console) const
     return Command->Run(Parser, Given, Console);
 }
 
-QString TCommandLine::Synopsis(const TCommand &Command)
+QStringList TCommandLine::SynopsisParts(const TCommand &Command)
 {
-    QString Text = "tesscal " + Command.Name();
+    QStringList Parts{"tesscal " + Command.Name()};
     for (const QCommandLineOption &Option : Command.Options())
-        Text += " [--" + Option.names().constLast() + "]";
-    Text += " [--json]";
+        Parts << "[" + OptionText(Option) + "]";
+    Parts << "[--json]";
     for (const TArgument &Argument : Command.Arguments())
-        Text += Argument.Optional ? " [" + Argument.Name + "]" : " " + Argument.Name;
-    return Text;
+        Parts << (Argument.Optional ? "[" + Argument.Name + "]" : Argument.Name);
+    return Parts;
 }
+
+QString TCommandLine::Synopsis(const TCommand &Command) { return SynopsisParts(Command).join(' '); }
 
 QString TCommandLine::GeneralHelp() const
 {
@@ -143,7 +159,9 @@ QString TCommandLine::GeneralHelp() const
 
 QString TCommandLine::CommandHelp(const TCommand &Command)
 {
-    QString Text = "Usage: " + Synopsis(Command) + "\n" + Command.Summary() + "\n";
+    const QString Usage = "Usage: ";
+    QString Text = Usage + WrappedWords(SynopsisParts(Command), Usage.size(), Usage.size()) + "\n"
+        + Wrapped(Command.Summary(), 0, 0) + "\n";
     if (!Command.Arguments().isEmpty()) {
         Text += "\nArguments:\n";
         for (const TArgument &Argument : Command.Arguments())
@@ -151,7 +169,7 @@ QString TCommandLine::CommandHelp(const TCommand &Command)
     }
     Text += "\nOptions:\n";
     for (const QCommandLineOption &Option : Command.Options())
-        Text += Entry("--" + Option.names().constLast(), Option.description());
+        Text += Entry(OptionText(Option), Option.description());
     Text += Entry("--json", JsonOption.description());
     Text += Entry("-h, --help", HelpOption.description());
     Text.chop(1);

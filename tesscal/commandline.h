@@ -22,6 +22,8 @@ private:
     const TCommand *Find(const QString &Name) const;
     QString GeneralHelp() const;
     static QString CommandHelp(const TCommand &Command);
+    // "tesscal auto", then each option and argument as one part.
+    static QStringList SynopsisParts(const TCommand &Command);
     static QString Synopsis(const TCommand &Command);
 
     std::vector<std::unique_ptr<TCommand>> FCommands;

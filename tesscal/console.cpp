@@ -43,6 +43,14 @@ int TConsole::UsageError(const QString &Text)
     return esUsage;
 }
 
+int TConsole::Finish(int Status)
+{
+    FOut.flush();
+    if (Status != esSuccess || FOut.status() == QTextStream::Ok)
+        return Status;
+    return Fail(QStringLiteral("cannot write to standard output"));
+}
+
 std::function<void(int, int)> TConsole::Progress(const QString &Label)
 {
     if (!FTerminal)

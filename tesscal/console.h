@@ -30,6 +30,9 @@ public:
     // The message, and the status to exit with.
     int Fail(const QString &Text);
     int UsageError(const QString &Text);
+    // Status, or a failure when standard output could not be written (a
+    // full disk): output that was lost is no success.
+    int Finish(int Status);
 
     // "Reading card 0: 56/240" on one line that is rewritten, and cleared
     // at the end; nothing when standard error is no terminal.

@@ -29,5 +29,5 @@ int main(int argc, char **argv)
     CommandLine.Add(std::make_unique<THistoryCommand>());
     CommandLine.Add(std::make_unique<TAutoCommand>());
     TConsole Console;
-    return CommandLine.Run(QCoreApplication::arguments(), Console);
+    return Console.Finish(CommandLine.Run(QCoreApplication::arguments(), Console));
 }

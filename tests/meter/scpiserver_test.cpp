@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 using simdriver::CardInfo;
@@ -104,6 +107,51 @@ TEST_F(ScpiServerTest, DropsAClientWithAnOversizedLineOrGarbageAlone)
         EXPECT_EQ(Other.Ask("N?").left(10), "Tess Suite");
     }
     EXPECT_EQ(Other.Ask("SYST:ERR?"), "+0,\"No error\"");
+}
+
+// A client that sends queries but never takes its answers is dropped
+// before the server holds more than a bounded amount of them.
+TEST_F(ScpiServerTest, DropsAClientThatNeverReadsItsAnswers)
+{
+    QSignalSpy Dropped(&Server, &TScpiServer::ClientDropped);
+    TClient Other(Server.Port());
+    TClient Mute(Server.Port());
+    Mute.Socket.setReadBufferSize(16);
+    Mute.Socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+    QByteArray Queries;
+    for (int Line = 0; Line < 1000; ++Line)
+        Queries += "*IDN?\n";
+    // 32 MB of answers at most, far beyond what the kernel buffers hold.
+    for (int Round = 0; Round < 600 && Dropped.isEmpty(); ++Round) {
+        Mute.Send(Queries);
+        QTest::qWait(2);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Dropped.isEmpty(); }, 3000));
+    EXPECT_EQ(Dropped.first().first().toString(), "it does not read its answers");
+    EXPECT_EQ(Other.Ask("*IDN?").left(10), "Tess Suite");
+}
+
+// Beyond MaxClients a new connection is closed at once; those served go on.
+TEST_F(ScpiServerTest, RefusesClientsBeyondTheLimit)
+{
+    std::vector<std::unique_ptr<TClient>> Clients;
+    for (qsizetype Index = 0; Index < TScpiServer::MaxClients; ++Index)
+        Clients.push_back(std::make_unique<TClient>(Server.Port()));
+    EXPECT_EQ(Clients.back()->Ask("ROUT:CLOS?"), "(@1)");
+    QSignalSpy Dropped(&Server, &TScpiServer::ClientDropped);
+    QTcpSocket Extra;
+    Extra.connectToHost(QHostAddress::LocalHost, Server.Port());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Dropped.isEmpty(); }, 3000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return Extra.state() == QAbstractSocket::UnconnectedState; }, 3000));
+    EXPECT_EQ(Dropped.first().first().toString(), "32 clients are connected already");
+    EXPECT_EQ(Clients.front()->Ask("ROUT:CLOS?"), "(@1)");
+    // A place set free is taken again.
+    Clients.front()->Socket.disconnectFromHost();
+    Clients.erase(Clients.begin());
+    QTest::qWait(100);
+    TClient Next(Server.Port());
+    EXPECT_EQ(Next.Ask("ROUT:CLOS?"), "(@1)");
 }
 
 TEST_F(ScpiServerTest, TheWindowShowsTheAddressAndMovesTheProbe)

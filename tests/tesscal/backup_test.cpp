@@ -76,6 +76,19 @@ TEST_F(TessCalTest, RestoreBringsBackEveryByteAndItsSavedCopyUndoesIt)
     EXPECT_EQ(History[0]["new"].toInt(), Original[0]);
 }
 
+// A blank card's range byte names no range; its backup still restores.
+TEST_F(TessCalTest, RestoreBringsBackARangeByteThatNamesNoRange)
+{
+    Start({Card4});
+    OutPortB(CalBase + 0xF1, 0xFF);
+    const QString File = Path("blank.json");
+    ASSERT_EQ(Run({"backup", "0", File}).Status, 0);
+    OutPortB(CalBase + 0xF1, 2);
+    const TRun Restore = Run({"restore", File});
+    EXPECT_EQ(Restore.Status, 0) << Restore.Err.toStdString();
+    EXPECT_EQ(Card4Block()[0xF1], 0xFF);
+}
+
 TEST_F(TessCalTest, BackupWithoutFileGoesToTheStateFolderAndNeverOverwrites)
 {
     Start({Card4});

@@ -67,6 +67,11 @@ TEST_F(TessCalTest, BadBackupFilesAreRefusedWithTheirReasonBeforeAnyDriverCall)
         {"address", Setting("card/base", "E800"),
          R"("base" is "E800", not a hexadecimal number such as "0xE800")"},
         {"time", Setting("time", "yesterday"), R"("time" is "yesterday", not a date and time)"},
+        // A terminal would act on the escape sequence in a message.
+        {"escape in model", Setting("card/model", "PCI\x1b]2;title\x07"),
+         R"("model" holds control characters)"},
+        {"escape as byte", Setting("ranges/0/zero/3", "\x1b[2J"),
+         R"(range 0 "zero", channel 3 is "?[2J", not a whole number from 0 to 255)"},
         {"byte 256", Setting("ranges/3/zero/1", 256),
          R"(range 3 "zero", channel 1 is 256, not a whole number from 0 to 255)"},
         {"byte -1", Setting("ranges/6/fullScale/3", -1),
@@ -87,8 +92,8 @@ TEST_F(TessCalTest, BadBackupFilesAreRefusedWithTheirReasonBeforeAnyDriverCall)
              Root["ranges"] = Ranges;
          },
          R"("ranges" holds 6 entries, not 7)"},
-        {"range byte 9", Setting("rangeBytes/2", 9),
-         R"("rangeBytes", channel 2 is 9, not a whole number from 0 to 6)"},
+        {"range byte 256", Setting("rangeBytes/2", 256),
+         R"("rangeBytes", channel 2 is 256, not a whole number from 0 to 255)"},
         {"huge", ValidText + QByteArray(1024 * 1024, ' '),
          "bytes is too large for a backup (at most 1048576)"},
     };

@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 namespace {
 
@@ -136,6 +137,42 @@ TEST_F(TessCalTest, EveryCommandExitsWithItsStatus)
         if (Case.Status == 0) {
             EXPECT_FALSE(Result.Out.isEmpty());
         }
+    }
+}
+
+// Options that take a value show its name, in the usage line and the list.
+TEST_F(TessCalTest, HelpNamesTheValueOfEveryOptionThatTakesOne)
+{
+    Start({Card4});
+    const TRun Help = Run({"auto", "--help"});
+    EXPECT_EQ(Help.Status, 0);
+    const QStringList Lines = Help.Out.split('\n');
+    // The usage wraps at whole options, indented under its first.
+    EXPECT_EQ(Lines.mid(0, 3).join('\n'),
+              "Usage: tesscal auto [--meter CONN] [--channels LIST] [--route TEMPLATE]\n"
+              "       [--settle MS] [--average N] [--timeout S] [--yes] [--verbose] [--json]\n"
+              "       CARD");
+    for (const QString &Line : Lines)
+        EXPECT_LE(Line.size(), 79) << Line.toStdString();
+    for (const char *Entry :
+         {"  --meter CONN ", "  --channels LIST ", "  --route TEMPLATE", "  --settle MS ",
+          "  --average N ", "  --timeout S ", "  --yes ", "  --json "})
+        EXPECT_EQ(Lines.filter(QRegularExpression("^" + QRegularExpression::escape(Entry))).size(),
+                  1)
+            << Entry;
+}
+
+// Output that cannot be written (a full disk) is a failure, not a success.
+TEST_F(TessCalTest, AnOutputThatCannotBeWrittenIsAFailure)
+{
+    Start({Card4});
+    for (const QStringList &Arguments :
+         {QStringList{"list"}, QStringList{"show", "0", "--json"}, QStringList{"--help"},
+          QStringList{"backup", "0", Path("card0.json")}}) {
+        SCOPED_TRACE(Arguments.join(' ').toStdString());
+        const TRun Result = Run(Arguments, {}, "/dev/full");
+        EXPECT_EQ(Result.Status, 1);
+        EXPECT_EQ(Result.Err, "tesscal: cannot write to standard output\n");
     }
 }
 

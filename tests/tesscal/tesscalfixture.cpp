@@ -12,13 +12,16 @@ void TessCalTest::Start(const QStringList &Cards)
     Env = std::make_unique<SimDriverEnv>(Cards);
 }
 
-TRun TessCalTest::Run(const QStringList &Arguments, const QStringList &Environment) const
+TRun TessCalTest::Run(const QStringList &Arguments, const QStringList &Environment,
+                      const QString &OutputFile) const
 {
     QProcess Program;
     QProcessEnvironment System = QProcessEnvironment::systemEnvironment();
     for (const QString &Entry : Environment)
         System.insert(Entry.section('=', 0, 0), Entry.section('=', 1));
     Program.setProcessEnvironment(System);
+    if (!OutputFile.isEmpty())
+        Program.setStandardOutputFile(OutputFile);
     Program.start(TESSCAL_PROGRAM, Arguments);
     if (!Program.waitForFinished(60000) || Program.exitStatus() != QProcess::NormalExit)
         return {};

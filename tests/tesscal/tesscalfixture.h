@@ -43,7 +43,9 @@ protected:
     void Start(const QStringList &Cards);
 
     // tesscal with these arguments; Environment adds "NAME=value" entries.
-    TRun Run(const QStringList &Arguments, const QStringList &Environment = {}) const;
+    // Standard output goes to OutputFile if one is named.
+    TRun Run(const QStringList &Arguments, const QStringList &Environment = {},
+             const QString &OutputFile = {}) const;
 
     QString Path(const QString &Name) const { return Env->Dir() + "/" + Name; }
     // The driver calls that touch a port, from the trace.
