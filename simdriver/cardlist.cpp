@@ -2,6 +2,7 @@
 
 #include "boardfacts/models.h"
 #include "boardfacts/registermap.h"
+#include "tessbus/printable.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -92,53 +93,6 @@ bool ForEachLine(int Fd, size_t MaxLength, size_t MaxBytes, bool &Cut,
     return true;
 }
 
-// Length of the well-formed UTF-8 sequence at Text[Pos] with its code point
-// in CodePoint; 0 when the bytes there are not UTF-8 (a stray continuation
-// byte, a cut sequence, an overlong form, a surrogate, beyond U+10FFFF).
-size_t Utf8Sequence(const std::string &Text, size_t Pos, char32_t &CodePoint)
-{
-    const auto Lead = static_cast<unsigned char>(Text[Pos]);
-    size_t Length = 0;
-    char32_t Smallest = 0;
-    if (Lead < 0x80) {
-        CodePoint = Lead;
-        return 1;
-    }
-    if ((Lead & 0xE0) == 0xC0)
-        Length = 2, CodePoint = Lead & 0x1F, Smallest = 0x80;
-    else if ((Lead & 0xF0) == 0xE0)
-        Length = 3, CodePoint = Lead & 0x0F, Smallest = 0x800;
-    else if ((Lead & 0xF8) == 0xF0)
-        Length = 4, CodePoint = Lead & 0x07, Smallest = 0x10000;
-    else
-        return 0;
-    if (Text.size() - Pos < Length)
-        return 0;
-    for (size_t Index = 1; Index < Length; ++Index) {
-        const auto Byte = static_cast<unsigned char>(Text[Pos + Index]);
-        if ((Byte & 0xC0) != 0x80)
-            return 0;
-        CodePoint = (CodePoint << 6) | (Byte & 0x3F);
-    }
-    if (CodePoint < Smallest || CodePoint > 0x10FFFF
-        || (CodePoint >= 0xD800 && CodePoint <= 0xDFFF))
-        return 0;
-    return Length;
-}
-
-bool IsControl(char32_t CodePoint)
-{
-    return CodePoint < 0x20 || (CodePoint >= 0x7F && CodePoint <= 0x9F);
-}
-
-void AppendEscaped(std::string &Out, unsigned char Byte)
-{
-    static constexpr char Digits[] = "0123456789ABCDEF";
-    Out += "\\x";
-    Out += Digits[Byte >> 4];
-    Out += Digits[Byte & 0x0F];
-}
-
 // What a path that is there but is no regular file is, for the message.
 const char *KindOfFile(mode_t Mode)
 {
@@ -178,25 +132,6 @@ bool BlocksOverlap(const CardInfo &A, const CardInfo &B)
 
 } // namespace
 
-std::string Printable(const std::string &Text)
-{
-    std::string Out;
-    Out.reserve(Text.size());
-    for (size_t Pos = 0; Pos < Text.size();) {
-        char32_t CodePoint = 0;
-        const size_t Length = Utf8Sequence(Text, Pos, CodePoint);
-        if (Length == 0 || IsControl(CodePoint)) {
-            for (size_t Index = 0; Index < std::max<size_t>(Length, 1); ++Index)
-                AppendEscaped(Out, static_cast<unsigned char>(Text[Pos + Index]));
-            Pos += std::max<size_t>(Length, 1);
-        } else {
-            Out.append(Text, Pos, Length);
-            Pos += Length;
-        }
-    }
-    return Out;
-}
-
 bool CardList::ParseLine(const std::string &Line, CardInfo &Card, bool &Empty, std::string &Reason)
 {
     // A NUL would end a word early for the number parser: 0x6C98<NUL>zz
@@ -222,7 +157,7 @@ bool CardList::ParseLine(const std::string &Line, CardInfo &Card, bool &Empty, s
     }
     if (Tokens.size() == 4) {
         if (Tokens[3] != "ideal") {
-            Reason = "unknown option \"" + Printable(Tokens[3])
+            Reason = "unknown option \"" + tessbus::Printable(Tokens[3])
                 + "\" after the addresses, expected \"ideal\"";
             return false;
         }
@@ -250,7 +185,7 @@ std::vector<CardInfo> CardList::ReadFile(const std::string &RawPath, std::string
 {
     std::vector<CardInfo> Cards;
     std::vector<int> CardLines;
-    const std::string Path = Printable(RawPath);
+    const std::string Path = tessbus::Printable(RawPath);
     const auto CannotRead = [&](int Error) {
         Errors += "tessdrv: cannot read card file " + Path + ": " + std::strerror(Error)
             + "; no cards\n";

@@ -51,12 +51,6 @@ public:
                           std::string &Reason);
 };
 
-// Text as it may go to a terminal or a window: control characters (C0, DEL
-// and C1), and bytes that are not UTF-8, as \xHH; the rest unchanged. A
-// name or word from a file can then neither move the cursor nor start an
-// escape sequence.
-std::string Printable(const std::string &Text);
-
 // Channel count of a known model, boardfacts::MaxChannels for an unknown
 // device ID: the simulator gives any card it is told of the largest
 // register set.

@@ -1,5 +1,7 @@
 #include "driverconfig.h"
 
+#include "tessbus/printable.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -17,23 +19,6 @@ std::optional<std::string> Variable(const char *Name)
     if (!Value)
         return std::nullopt;
     return std::string(Value);
-}
-
-// Text from a file or the environment as it may go to a terminal: control
-// bytes as \xHH.
-std::string Printable(const std::string &Text)
-{
-    std::string Out;
-    for (const unsigned char C : Text) {
-        if (C < 0x20 || C == 0x7F) {
-            char Escaped[5];
-            std::snprintf(Escaped, sizeof Escaped, "\\x%02X", C);
-            Out += Escaped;
-        } else {
-            Out += static_cast<char>(C);
-        }
-    }
-    return Out;
 }
 
 std::string Trimmed(const std::string &Text)

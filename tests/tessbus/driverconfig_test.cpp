@@ -114,6 +114,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {},
                    {"\"\\x1B[2J\" is not"}},
+        // An 8-bit CSI and bytes that are not UTF-8 reach no terminal either.
+        ConfigCase{"C1AndBrokenUtf8AreEscaped",
+                   "backend = \x9b[2J\xc3\n",
+                   {},
+                   Backend::Simulated,
+                   {},
+                   {},
+                   {"\"\\x9B[2J\\xC3\" is not"}},
         ConfigCase{
             "EnvironmentOverrides", "backend = simulated\n", "pci", Backend::Pci, {}, {}, {}},
         ConfigCase{"BadEnvironmentIgnored",
