@@ -45,25 +45,6 @@ std::optional<double> Number(const QString &Text, double Min, double Max)
     return Value;
 }
 
-// A progress line on the terminal, rewritten in place; nothing elsewhere.
-std::function<void(const QString &)> ProgressLine()
-{
-    if (isatty(STDERR_FILENO) != 1)
-        return {};
-    return [](const QString &Text) {
-        std::fprintf(stderr, "\r%s\033[K", qPrintable(Text));
-        std::fflush(stderr);
-    };
-}
-
-void EndProgressLine()
-{
-    if (isatty(STDERR_FILENO) == 1) {
-        std::fprintf(stderr, "\r\033[K");
-        std::fflush(stderr);
-    }
-}
-
 QList<TCalChange> Changes(const TChannelTrim &Trim)
 {
     QList<TCalChange> List;
@@ -165,12 +146,12 @@ int TAutoCommand::Run(const QCommandLineParser &Parser, const QStringList &Argum
     TTrimRun Run(TrimCard, Meter, Options);
     QObject::connect(&Watcher, &TInterruptWatcher::Interrupt, &Run, &TTrimRun::RequestStop);
     Run.Notice = [&Console](const QString &Text) { Console.Message(Text); };
-    Run.Progress = ProgressLine();
+    Run.Progress = Console.ProgressText();
     Run.AskConnect = [&](int Channel, int Range) {
-        EndProgressLine();
-        std::fprintf(stderr, "Connect the meter to channel %d (range %s) and press Enter ", Channel,
-                     boardfacts::Ranges()[Range].Name);
-        std::fflush(stderr);
+        Console.EndProgress();
+        Console.Prompt(QStringLiteral("Connect the meter to channel %1 (range %2) and press Enter ")
+                           .arg(Channel)
+                           .arg(boardfacts::Ranges()[Range].Name));
         return TTerminalLine::Read(Watcher).has_value();
     };
 
@@ -182,10 +163,10 @@ int TAutoCommand::Run(const QCommandLineParser &Parser, const QStringList &Argum
         Console.Message(QStringLiteral("meter %1: %2").arg(Address->Text, Identity));
         Outcome = Run.Measure();
     } catch (const TScpiError &Error) {
-        EndProgressLine();
+        Console.EndProgress();
         return Console.Fail(Error.Message() + "; " + NothingWritten);
     }
-    EndProgressLine();
+    Console.EndProgress();
     if (Outcome == TTrimRun::Outcome::Stopped || Watcher.Poll()) {
         Console.Message(QStringLiteral("stopped: %1").arg(NothingWritten));
         return esInterrupted;

@@ -53,12 +53,36 @@ int TConsole::Finish(int Status)
 
 std::function<void(int, int)> TConsole::Progress(const QString &Label)
 {
+    const auto Line = ProgressText();
+    if (!Line)
+        return {};
+    return [this, Line, Label](int Done, int Total) {
+        Line(QStringLiteral("%1: %2/%3").arg(Label).arg(Done).arg(Total));
+        if (Done >= Total)
+            EndProgress();
+    };
+}
+
+std::function<void(const QString &)> TConsole::ProgressText()
+{
     if (!FTerminal)
         return {};
-    return [this, Label](int Done, int Total) {
-        FErr << '\r' << Label << ": " << Done << '/' << Total;
-        if (Done >= Total)
-            FErr << "\r\033[K";
+    return [this](const QString &Text) {
+        FErr << '\r' << Text << "\033[K";
         FErr.flush();
     };
+}
+
+void TConsole::EndProgress()
+{
+    if (!FTerminal)
+        return;
+    FErr << "\r\033[K";
+    FErr.flush();
+}
+
+void TConsole::Prompt(const QString &Text)
+{
+    FErr << Text;
+    FErr.flush();
 }

@@ -37,6 +37,12 @@ public:
     // "Reading card 0: 56/240" on one line that is rewritten, and cleared
     // at the end; nothing when standard error is no terminal.
     std::function<void(int Done, int Total)> Progress(const QString &Label);
+    // The same line with any text; EndProgress clears it, before a prompt or
+    // a message that must start a line of its own.
+    std::function<void(const QString &Text)> ProgressText();
+    void EndProgress();
+    // Text on standard error that waits on the same line, as a prompt does.
+    void Prompt(const QString &Text);
 
 private:
     QTextStream FOut;
