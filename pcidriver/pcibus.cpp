@@ -2,6 +2,7 @@
 
 #include "boardfacts/registermap.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace pcidriver {
@@ -71,7 +72,7 @@ uint32_t PciBus::Read(uint32_t Port, int Width)
     if (!Register)
         return AllOnes(Width);
     uint8_t Bytes[4] = {0xFF, 0xFF, 0xFF, 0xFF};
-    const size_t Size = static_cast<size_t>(Width);
+    const size_t Size = std::min(static_cast<size_t>(Width), sizeof Bytes);
     if (Offset % Size == 0) {
         if (const char *Why = Register->File->Read(Offset, Bytes, Size)) {
             NotPerformed(Why);

@@ -58,13 +58,24 @@ std::mutex ActiveBus::Lock;
 
 ActiveBus::Access::Access() : Guard(Lock), Current(Instance()) {}
 
+namespace {
+
+// What the bus was last built from, in one object so that a call pays for
+// one initialisation check, not one per member.
+struct Built {
+    std::unique_ptr<tessbus::Bus> Current;
+    EnvSnapshot Seen;
+    Wanted From;
+    std::string Told;
+};
+
+} // namespace
+
 tessbus::Bus &ActiveBus::Instance()
 {
-    static std::unique_ptr<tessbus::Bus> Current;
-    static EnvSnapshot Seen;
-    static Wanted Built;
-    static std::string Told;
-    if (Current && Seen.Current())
+    static Built State;
+    auto &[Current, Seen, Built, Told] = State;
+    if (Current && Seen.Current()) [[likely]]
         return *Current;
     Seen = EnvSnapshot::Take();
     std::string Errors;

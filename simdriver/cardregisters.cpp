@@ -44,9 +44,16 @@ size_t BlockStart(CardRegisters::Block Where)
                                                : offsetof(Image, CalBlock);
 }
 
+// Widths are 1, 2 or 4, so a mask tells alignment without a division,
+// which would cost more than the rest of a port call.
+bool IsAligned(const uint8_t *At, int Width)
+{
+    return (reinterpret_cast<uintptr_t>(At) & static_cast<uintptr_t>(Width - 1)) == 0;
+}
+
 uint32_t Load(const uint8_t *At, int Width)
 {
-    if (reinterpret_cast<uintptr_t>(At) % static_cast<uintptr_t>(Width) == 0) {
+    if (IsAligned(At, Width)) {
         switch (Width) {
         case 1:
             return __atomic_load_n(At, __ATOMIC_ACQUIRE);
@@ -64,7 +71,7 @@ uint32_t Load(const uint8_t *At, int Width)
 
 void Store(uint8_t *At, int Width, uint32_t Value)
 {
-    if (reinterpret_cast<uintptr_t>(At) % static_cast<uintptr_t>(Width) == 0) {
+    if (IsAligned(At, Width)) {
         switch (Width) {
         case 1:
             return __atomic_store_n(At, static_cast<uint8_t>(Value), __ATOMIC_RELEASE);

@@ -31,8 +31,7 @@ EnvSnapshot EnvSnapshot::Take()
         // The first entry of a name is the one getenv returns.
         for (int Which = 0; Which < Count; ++Which) {
             if (!Taken.Entries[Which] && IsEntryOf(Entry, Names[Which])) {
-                Taken.Slots[Which] = Taken.Length;
-                Taken.Pointers[Which] = Entry;
+                Taken.Watch[Taken.NumWatched++] = {Taken.Length, Entry};
                 Taken.Entries[Which] = Entry;
             }
         }
@@ -52,8 +51,8 @@ bool EnvSnapshot::Current() const
     // An entry added since is appended; one removed shortens the array.
     if (Now[Length] || (Length > 0 && Now[Length - 1] != Last))
         return false;
-    for (int Which = 0; Which < Count; ++Which)
-        if (Entries[Which] && Now[Slots[Which]] != Pointers[Which])
+    for (size_t Index = 0; Index < NumWatched; ++Index)
+        if (Now[Watch[Index].Slot] != Watch[Index].Pointer)
             return false;
     return true;
 }

@@ -51,10 +51,15 @@ private:
     char **Array = nullptr;
     size_t Length = 0;
     const char *Last = nullptr;
-    // For each variable that was set: its index in the array, the entry
-    // there, and a copy of the entry's text ("NAME=value").
-    std::array<size_t, Count> Slots{};
-    std::array<const char *, Count> Pointers{};
+    // Where each variable that was set stood in the array, and its entry
+    // there, packed at the front so that the check loops over those only.
+    struct Watched {
+        size_t Slot = 0;
+        const char *Pointer = nullptr;
+    };
+    std::array<Watched, Count> Watch{};
+    size_t NumWatched = 0;
+    // A copy of each set variable's entry text ("NAME=value").
     std::array<std::optional<std::string>, Count> Entries;
 };
 

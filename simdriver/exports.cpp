@@ -25,7 +25,8 @@ uint32_t InPortWidth(const char *Name, uint32_t Port, int Width)
 {
     ActiveBus::Access Sim;
     const uint32_t Value = Sim->Read(Port, Width);
-    Sim->TraceCall("%s(0x%04X) -> %u", Name, Port, Value);
+    if (Sim->Tracing())
+        Sim->TraceCall("%s(0x%04X) -> %u", Name, Port, Value);
     return Value;
 }
 
@@ -33,7 +34,8 @@ void OutPortWidth(const char *Name, uint32_t Port, uint32_t Value, int Width)
 {
     ActiveBus::Access Sim;
     Sim->Write(Port, Value, Width);
-    Sim->TraceCall("%s(0x%04X, %u)", Name, Port, Value);
+    if (Sim->Tracing())
+        Sim->TraceCall("%s(0x%04X, %u)", Name, Port, Value);
 }
 
 uint32_t RelInPortWidth(const char *Name, int32_t CardNum, uint32_t Offset, int Width)
@@ -42,7 +44,8 @@ uint32_t RelInPortWidth(const char *Name, int32_t CardNum, uint32_t Offset, int 
     uint32_t DeviceID = 0, Base = 0;
     const uint32_t Value = Sim->CardInfo(CardNum, DeviceID, Base) ? Sim->Read(Base + Offset, Width)
                                                                   : 0xFFFFFFFFu >> (32 - 8 * Width);
-    Sim->TraceCall("%s(%d, 0x%04X) -> %u", Name, CardNum, Offset, Value);
+    if (Sim->Tracing())
+        Sim->TraceCall("%s(%d, 0x%04X) -> %u", Name, CardNum, Offset, Value);
     return Value;
 }
 
@@ -52,7 +55,8 @@ void RelOutPortWidth(const char *Name, int32_t CardNum, uint32_t Offset, uint32_
     uint32_t DeviceID = 0, Base = 0;
     if (Sim->CardInfo(CardNum, DeviceID, Base))
         Sim->Write(Base + Offset, Value, Width);
-    Sim->TraceCall("%s(%d, 0x%04X, %u)", Name, CardNum, Offset, Value);
+    if (Sim->Tracing())
+        Sim->TraceCall("%s(%d, 0x%04X, %u)", Name, CardNum, Offset, Value);
 }
 
 } // namespace

@@ -34,6 +34,15 @@ public:
     // note of the last access that was not performed, if any. While no trace
     // is open nothing is formatted, so a port call allocates nothing.
     void TraceCall(const char *Format, ...) __attribute__((format(printf, 2, 3)));
+    // False, with the pending note dropped, while no trace is open: port
+    // calls ask first, so that they skip even the call into TraceCall.
+    bool Tracing()
+    {
+        if (Log && Log->IsOpen())
+            return true;
+        PendingNote = nullptr;
+        return false;
+    }
 
 protected:
     Bus() = default;
