@@ -90,14 +90,17 @@ QLabel *TSetupSupporter::HeaderLabel() const { return FHeaderLabel; }
 
 QString TSetupSupporter::FamilyName() const { return FUseCardNameB ? FCardNameB : FCardNameA; }
 
-// A shown main window that has not yet been exposed has not painted its
-// first frame; building now would delay that frame and could map the cards
-// window before it. The hook stays, and the loop's next idle moment after
-// the window's first paint builds.
+// The heading is part of the main window's first frame: an idle moment
+// before that frame builds it (while the window system is still mapping the
+// window) and keeps the hook. Everything else waits for the first idle
+// moment after the first paint, so that nothing delays that frame and no
+// other window maps before it.
 void TSetupSupporter::AppIdle(platform::TApplication *Sender, bool &)
 {
-    if (MainFormAwaitsFirstPaint())
+    if (MainFormAwaitsFirstPaint()) {
+        BuildHeading(platform::Application()->MainForm());
         return;
+    }
     if (Sender)
         Sender->SetOnIdle(nullptr);
     CreateSupportWindows();
@@ -120,20 +123,29 @@ void TSetupSupporter::CreateSupportWindows()
     FBuilt = true;
     const QString Family = FamilyName();
 
-    CreateHeading(Main);
+    BuildHeading(Main);
     CreateHelpForm(Main);
     CreateTechForm(Main);
-    bool Found = true;
     if (OnGetCardString) {
         CreateMenuItem(Main, Family);
         CreatePCIForm(Main, Family);
-        Found = ListCards();
+        SetLinesText(FPCIForm->PCIMemo, FCardLines);
     }
-    FHeaderLabel->setText(HeaderCaption(Found));
-    FHeaderLabel->resize(FHeaderLabel->width(), FHeaderLabel->sizeHint().height());
 
     FShowHelpPending = true;
     UpdateTimer();
+}
+
+// The heading with its caption, which tells whether the driver finds a card.
+void TSetupSupporter::BuildHeading(QWidget *Main)
+{
+    if (FHeadingBuilt || !Main)
+        return;
+    FHeadingBuilt = true;
+    const bool Found = OnGetCardString ? QueryCards() : true;
+    CreateHeading(Main);
+    FHeaderLabel->setText(HeaderCaption(Found));
+    FHeaderLabel->resize(FHeaderLabel->width(), FHeaderLabel->sizeHint().height());
 }
 
 // A label across the top of the main window's client area.
@@ -236,7 +248,7 @@ void TSetupSupporter::CreatePCIForm(QWidget *Main, const QString &Family)
 
 // Asks the driver for the card count and the host for each card's
 // description. True when at least one card was described.
-bool TSetupSupporter::ListCards()
+bool TSetupSupporter::QueryCards()
 {
     LLTESSDRV::LoadDriverLibrary();
     const int32_t Reported = LLTESSDRV::GetNumCards ? LLTESSDRV::GetNumCards() : 0;
@@ -257,7 +269,7 @@ bool TSetupSupporter::ListCards()
         Lines << QStringLiteral("(The driver reports %1 cards; the first %2 are listed.)")
                      .arg(Reported)
                      .arg(Listed);
-    SetLinesText(FPCIForm->PCIMemo, Lines);
+    FCardLines = Lines;
     return Found;
 }
 

@@ -137,12 +137,13 @@ private:
     void UpdateTimer();
     static bool MainFormAwaitsFirstPaint();
 
+    void BuildHeading(QWidget *Main);
     void CreateHeading(QWidget *Main);
     void CreateHelpForm(QWidget *Main);
     void CreateTechForm(QWidget *Main);
     void CreateMenuItem(QWidget *Main, const QString &Family);
     void CreatePCIForm(QWidget *Main, const QString &Family);
-    bool ListCards();
+    bool QueryCards();
 
     QString FCompanyName;
     QString FCardNameA;
@@ -155,8 +156,11 @@ private:
     std::unique_ptr<platform::TTimerWindow> FWindowHandle;
     TCalibrationRun FCalibration;
     QPointer<QLabel> FHeaderLabel;
+    // The cards window's lines, asked of the driver for the heading's caption.
+    QStringList FCardLines;
     QPointer<TPCIForm> FPCIForm;
     QPointer<THelpForm> FHelpForm;
     QPointer<TTechForm> FTechForm;
+    bool FHeadingBuilt = false;
     bool FBuilt = false;
 };

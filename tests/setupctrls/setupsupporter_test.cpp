@@ -703,21 +703,37 @@ TEST_F(Supporter, FirstIdleBuildsAndTheFirstTickShowsHelpOnce)
 }
 
 // An idle moment before the shown main window has painted its first frame
-// builds nothing and keeps the hook; the first idle moment after it builds.
-TEST_F(Supporter, BuildsNothingBeforeTheShownMainWindowsFirstPaint)
+// builds the heading, with the caption the card list gives, and nothing
+// else, and keeps the hook; the first idle moment after that paint builds
+// the rest around the same heading.
+TEST_F(Supporter, BuildsOnlyTheHeadingBeforeTheShownMainWindowsFirstPaint)
 {
+    Sup->SetCardNameA("PCI-VRX-2/4/6");
+    DescribeCards({"Card 0"});
+    SimDriverEnv Driver({"0x6C98 0xE800 0xEC00"});
     Host->show();
     ASSERT_FALSE(Host->windowHandle()->isExposed()) << "the expose is still queued";
     HookIdle();
     bool Done = false;
     Sup->AppIdle(Application(), Done);
-    EXPECT_EQ(Sup->HeaderLabel(), nullptr);
+    QLabel *Heading = Sup->HeaderLabel();
+    ASSERT_NE(Heading, nullptr);
+    EXPECT_EQ(Heading->text(), "PCI-VRX-2/4/6 Series Settings Program");
+    EXPECT_TRUE(Heading->isVisible());
     EXPECT_EQ(Sup->HelpForm(), nullptr);
+    EXPECT_EQ(Sup->TechForm(), nullptr);
+    EXPECT_EQ(Sup->PCIForm(), nullptr);
+    EXPECT_EQ(Host->menuBar()->actions().first()->menu()->actions().size(), 1) << "no menu item";
     EXPECT_TRUE(Application()->HasOnIdle());
 
     ASSERT_TRUE(RunEventLoopUntil([&] { return Sup->HelpForm() != nullptr; }));
     EXPECT_TRUE(Host->windowHandle()->isExposed());
     EXPECT_FALSE(Application()->HasOnIdle());
+    EXPECT_EQ(Sup->HeaderLabel(), Heading) << "not built again";
+    EXPECT_EQ(Host->findChildren<QLabel *>(QStringLiteral("HeaderLabel")).size(), 1);
+    ASSERT_NE(Sup->PCIForm(), nullptr);
+    EXPECT_EQ(MemoLines(Sup->PCIForm()->PCIMemo), QStringList{"Card 0"});
+    EXPECT_EQ(Driver.TraceCalls().filter("GetNumCards").size(), 1) << "the cards are asked once";
 }
 
 // Each window opens centred by its frame on the main window's frame, below
