@@ -181,7 +181,7 @@ void TBoardHighlight::MouseLeave(intptr_t WParam)
             FPopup->FEntered = true;
             Pin();
         } else {
-            FPopup->close();
+            FPopup->Close();
         }
     }
     if (WParam == 1)

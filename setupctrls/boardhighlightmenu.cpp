@@ -115,7 +115,7 @@ void TBoardHighlight::MenuItemClick(QObject *Sender)
     const auto *Item = qobject_cast<const QAction *>(Sender);
     if (Item && qstrcmp(Sender->metaObject()->className(), "TMenuItem") == 0 && Item->isChecked()) {
         if (FPopup)
-            FPopup->close();
+            FPopup->Close();
         else
             for (TBoardHighlight *Member : GroupMembers()) {
                 if (Member->Popup())
@@ -145,7 +145,7 @@ void TBoardHighlight::NavigateMenu(bool Forward)
             continue;
         const qsizetype K = Forward ? (J == N - 1 ? 0 : J + 1) : (J == 0 ? N - 1 : J - 1);
         if (FPopup)
-            FPopup->close();
+            FPopup->Close();
         if (auto *Target = qobject_cast<TMenuItem *>(Items.at(K)); Target && Target->OnClick)
             Target->OnClick(this);
         return;

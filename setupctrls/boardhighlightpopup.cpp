@@ -136,7 +136,7 @@ void TBoardHighlight::ActivatePopup()
 void TBoardHighlight::DoneClick(QObject *)
 {
     if (FPopup)
-        FPopup->close();
+        FPopup->Close();
 }
 
 void TBoardHighlight::PopupClosed()

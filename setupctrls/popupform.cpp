@@ -209,7 +209,7 @@ void TPopupForm::MouseLeft()
         FFrameWatch.start();
         return;
     }
-    close();
+    Close();
 }
 
 void TPopupForm::WatchFrame()
@@ -221,8 +221,16 @@ void TPopupForm::WatchFrame()
     }
     if (!frameGeometry().contains(Cursor)) {
         FFrameWatch.stop();
-        close();
+        Close();
     }
+}
+
+void TPopupForm::Close()
+{
+    QCloseEvent Event;
+    QCoreApplication::sendEvent(this, &Event);
+    if (Event.isAccepted())
+        hide();
 }
 
 void TPopupForm::closeEvent(QCloseEvent *Event)

@@ -71,6 +71,11 @@ public:
     // The focus to the panel's first control that takes it, or to Done.
     void FocusFirstControl();
 
+    // Closes the window as close() does, close event and all, but keeps its
+    // native window: close() destroys it, and making it anew at the next
+    // hover delays the popup.
+    void Close();
+
 signals:
     void PreviousClicked();
     void NextClicked();

@@ -15,6 +15,10 @@
 // arrives and followed by a snapshot (XGetImage) of the whole window, hashed.
 // A "complete frame" is the first damage whose snapshot equals the window's
 // picture once everything has settled. Prints milliseconds, one per line.
+// A snapshot of a screen-sized window takes tens of milliseconds, and events
+// that arrive meanwhile are stamped late; so while hovers are timed, the main
+// window (whose highlight repaints as the popup maps) is no longer
+// snapshotted, and the popup's map is stamped when it is read.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -95,6 +99,8 @@ public:
     Window Popup() const { return FPopup; }
     Clock::time_point PopupMapped() const { return FPopupMapped; }
     void ExpectPopup() { FPopup = 0; }
+    // From now on the main window's damage is taken without a snapshot.
+    void IgnoreMain() { FIgnoreMain = true; }
 
     std::vector<TSnapshot> &Snapshots(Window W) { return FSnapshots[W]; }
 
@@ -169,7 +175,8 @@ private:
         } else if (Event.type == FDamageBase + XDamageNotify) {
             const auto &D = reinterpret_cast<const XDamageNotifyEvent &>(Event);
             XDamageSubtract(FDpy, D.damage, None, None);
-            FSnapshots[D.drawable].push_back({At, Snapshot(D.drawable)});
+            if (!(FIgnoreMain && D.drawable == FMain))
+                FSnapshots[D.drawable].push_back({At, Snapshot(D.drawable)});
         }
     }
 
@@ -178,6 +185,7 @@ private:
     int FDamageBase = 0;
     Window FMain = 0;
     Window FPopup = 0;
+    bool FIgnoreMain = false;
     Clock::time_point FPopupMapped;
     std::map<Window, Damage> FDamages;
     std::map<Window, std::vector<TSnapshot>> FSnapshots;
@@ -258,6 +266,7 @@ int main(int argc, char **argv)
         const int AwayX = std::atoi(argv[5]);
         const int AwayY = std::atoi(argv[6]);
         const int Count = std::atoi(argv[7]);
+        Watcher.IgnoreMain();
         for (int I = 0; I < Count; ++I) {
             MovePointer(Dpy, AwayX, AwayY);
             Watcher.Run(Clock::now() + std::chrono::milliseconds(700));

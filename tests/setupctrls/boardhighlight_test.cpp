@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QWindow>
 
 namespace {
 
@@ -386,6 +387,34 @@ TEST_F(Board, ABuiltPopupComesBackWithOneShowingAndUnchangedLooksAreNotRepainted
     Popup->close();
     Settle();
     EXPECT_GT(PaintsA.Count, 0) << "closing changes the looks";
+}
+
+// Closing a popup hides it and keeps its native window, so the next hover
+// maps the same window instead of making one anew; the close is still
+// reported to the group, whose members go dark.
+TEST_F(Board, AClosedPopupKeepsItsNativeWindowForTheNextHover)
+{
+    auto *A = Add("&G", htSettings, {10, 10, 40, 40});
+    auto *B = Add("&G", htSettings, {110, 10, 40, 40});
+    ASSERT_TRUE(ShowAndSettle(Window));
+    A->MouseEnter(0);
+    TPopupForm *Popup = A->Popup();
+    ASSERT_NE(Popup, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Popup));
+    const QWindow *Native = Popup->windowHandle();
+    const WId Id = Popup->winId();
+
+    Popup->DoneButton->click();
+    Settle();
+    EXPECT_FALSE(Popup->isVisible());
+    EXPECT_FALSE(A->MouseIn() || B->MouseIn()) << "the close reached the group";
+    ASSERT_NE(Popup->windowHandle(), nullptr);
+    EXPECT_NE(Popup->windowHandle()->handle(), nullptr) << "the native window is kept";
+
+    B->MouseEnter(0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Popup));
+    EXPECT_EQ(Popup->windowHandle(), Native);
+    EXPECT_EQ(Popup->winId(), Id);
 }
 
 } // namespace
