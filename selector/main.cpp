@@ -3,6 +3,7 @@
 
 #include "selector/form1.h"
 
+#include "platform/fontlistload.h"
 #include "platform/fonts.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char **argv)
 {
     QApplication App(argc, argv);
     RegisterFontSubstitutions();
+    const TFontListLoad FontList;
     TForm1 Form1;
     Form1.show();
     return App.exec();

@@ -3,6 +3,7 @@
 #include "setup/mainform.h"
 
 #include "platform/application.h"
+#include "platform/fontlistload.h"
 #include "platform/fonts.h"
 
 #include <QApplication>
@@ -59,6 +60,7 @@ int RunSetupProgram(int argc, char **argv, const TMainFormVariant &Variant)
 {
     QApplication Application(argc, argv);
     RegisterFontSubstitutions();
+    const TFontListLoad FontList;
 
     TMainForm MainForm(Variant);
     // The first window created is the main window: it owns the others.
