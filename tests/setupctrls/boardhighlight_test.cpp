@@ -8,6 +8,7 @@
 #include "setupctrls/boardhighlight.h"
 #include "setupctrls/boardimage.h"
 #include "setupctrls/highlightgroup.h"
+#include "setupctrls/popupfirst.h"
 #include "setupctrls/popupform.h"
 #include "setupctrls/radiopanel.h"
 #include "support/painttesting.h"
@@ -16,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -415,6 +419,64 @@ TEST_F(Board, AClosedPopupKeepsItsNativeWindowForTheNextHover)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Popup));
     EXPECT_EQ(Popup->windowHandle(), Native);
     EXPECT_EQ(Popup->winId(), Id);
+}
+
+// The widgets of a list in the order they painted.
+class PaintOrder : public QObject {
+public:
+    explicit PaintOrder(std::initializer_list<QWidget *> Targets)
+    {
+        for (QWidget *Target : Targets)
+            Target->installEventFilter(this);
+    }
+    QList<QObject *> Painted;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Paint)
+            Painted << Watched;
+        return false;
+    }
+};
+
+// A hover that shows a popup paints the popup before the highlights' new
+// looks: a repaint of the main window sent while the popup maps delays the
+// map under a compositing window system.
+TEST_F(Board, AHoverPaintsThePopupBeforeTheHighlightsNewLook)
+{
+    auto *A = Add("&G", htSettings, {10, 10, 40, 40});
+    ASSERT_TRUE(ShowAndSettle(Window));
+    A->MouseEnter(0);
+    TPopupForm *Popup = A->Popup();
+    ASSERT_NE(Popup, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Popup));
+    Popup->Close();
+    Settle();
+    ASSERT_FALSE(A->MouseIn());
+
+    PaintOrder Order{Popup, A};
+    A->MouseEnter(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Order.Painted.contains(A); }));
+    EXPECT_EQ(Order.Painted.first(), Popup);
+    EXPECT_TRUE(A->MouseIn());
+}
+
+// A popup that never paints holds the main window's repaint back only for a
+// while.
+TEST(PopupFirst, AHoldEndsWithoutThePopupsPaint)
+{
+    QWidget Main;
+    Main.resize(100, 100);
+    Main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main));
+    QWidget Popup;
+    PaintCounter Paints(&Main);
+    TPopupFirst::Hold(&Main, &Popup);
+    Main.update();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(Paints.Count, 0) << "held";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Paints.Count > 0; }, 5 * TPopupFirst::MaxHoldMs));
 }
 
 } // namespace
