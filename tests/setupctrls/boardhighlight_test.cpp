@@ -142,6 +142,16 @@ protected:
         return H;
     }
 
+    // Shows the board, hovers H and waits until its popup is on screen.
+    TPopupForm *HoverUntilShown(TBoardHighlight *H)
+    {
+        if (!ShowAndSettle(Window))
+            return nullptr;
+        H->MouseEnter(0);
+        TPopupForm *Popup = H->Popup();
+        return Popup && QTest::qWaitForWindowExposed(Popup) ? Popup : nullptr;
+    }
+
     QStringList TopCaptions() const
     {
         QStringList Captions;
@@ -400,11 +410,8 @@ TEST_F(Board, AClosedPopupKeepsItsNativeWindowForTheNextHover)
 {
     auto *A = Add("&G", htSettings, {10, 10, 40, 40});
     auto *B = Add("&G", htSettings, {110, 10, 40, 40});
-    ASSERT_TRUE(ShowAndSettle(Window));
-    A->MouseEnter(0);
-    TPopupForm *Popup = A->Popup();
+    TPopupForm *Popup = HoverUntilShown(A);
     ASSERT_NE(Popup, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Popup));
     const QWindow *Native = Popup->windowHandle();
     const WId Id = Popup->winId();
 
@@ -446,11 +453,8 @@ protected:
 TEST_F(Board, AHoverPaintsThePopupBeforeTheHighlightsNewLook)
 {
     auto *A = Add("&G", htSettings, {10, 10, 40, 40});
-    ASSERT_TRUE(ShowAndSettle(Window));
-    A->MouseEnter(0);
-    TPopupForm *Popup = A->Popup();
+    TPopupForm *Popup = HoverUntilShown(A);
     ASSERT_NE(Popup, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(Popup));
     Popup->Close();
     Settle();
     ASSERT_FALSE(A->MouseIn());
