@@ -20,6 +20,14 @@ TPopupFirst::TPopupFirst(QWidget *Main, QWidget *Popup) : QObject(Popup), FMain(
     FTimeout.start(MaxHoldMs);
 }
 
+// A popup destroyed during the hold must not leave the main window's repaint
+// swallowed.
+TPopupFirst::~TPopupFirst()
+{
+    if (FMain && FHeld)
+        QCoreApplication::postEvent(FMain, new QEvent(QEvent::UpdateRequest));
+}
+
 bool TPopupFirst::eventFilter(QObject *Watched, QEvent *Event)
 {
     if (Watched == FMain && Event->type() == QEvent::UpdateRequest) {

@@ -20,6 +20,8 @@ public:
 
     static constexpr int MaxHoldMs = 100;
 
+    ~TPopupFirst() override;
+
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 

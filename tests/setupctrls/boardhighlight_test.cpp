@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 
 #include <QCoreApplication>
 #include <QMainWindow>
@@ -467,7 +468,7 @@ TEST_F(Board, AHoverPaintsThePopupBeforeTheHighlightsNewLook)
 }
 
 // A popup that never paints holds the main window's repaint back only for a
-// while.
+// while, and one destroyed during the hold lets it through at once.
 TEST(PopupFirst, AHoldEndsWithoutThePopupsPaint)
 {
     QWidget Main;
@@ -481,6 +482,15 @@ TEST(PopupFirst, AHoldEndsWithoutThePopupsPaint)
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(Paints.Count, 0) << "held";
     EXPECT_TRUE(QTest::qWaitFor([&] { return Paints.Count > 0; }, 5 * TPopupFirst::MaxHoldMs));
+
+    auto Doomed = std::make_unique<QWidget>();
+    TPopupFirst::Hold(&Main, Doomed.get());
+    Main.update();
+    QCoreApplication::sendPostedEvents();
+    const int Before = Paints.Count;
+    Doomed.reset();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_GT(Paints.Count, Before);
 }
 
 } // namespace
