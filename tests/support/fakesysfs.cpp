@@ -1,5 +1,7 @@
 #include "fakesysfs.h"
 
+#include "tracecalls.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -115,13 +117,4 @@ std::map<QString, QByteArray> FakeSysfs::Snapshot() const
     return Files;
 }
 
-QStringList FakeSysfs::TraceCalls() const
-{
-    QStringList Calls;
-    QFile Trace(TraceFile());
-    if (!Trace.open(QIODevice::ReadOnly | QIODevice::Text))
-        return Calls;
-    while (!Trace.atEnd())
-        Calls << QString::fromLocal8Bit(Trace.readLine()).trimmed().section(QLatin1Char(' '), 2);
-    return Calls;
-}
+QStringList FakeSysfs::TraceCalls() const { return ReadTraceCalls(TraceFile()); }

@@ -1,5 +1,7 @@
 #include "simdriverenv.h"
 
+#include "tracecalls.h"
+
 #include <QFile>
 #include <QTextStream>
 
@@ -22,19 +24,7 @@ SimDriverEnv::SimDriverEnv(const QStringList &CardLines)
     }
 }
 
-QStringList SimDriverEnv::TraceCalls() const
-{
-    QStringList Calls;
-    QFile Trace(TraceFile());
-    if (!Trace.open(QIODevice::ReadOnly | QIODevice::Text))
-        return Calls;
-    // "YYYY-MM-DD HH:MM:SS.mmm Call..."
-    while (!Trace.atEnd()) {
-        const QString Line = QString::fromLocal8Bit(Trace.readLine()).trimmed();
-        Calls << Line.section(QLatin1Char(' '), 2);
-    }
-    return Calls;
-}
+QStringList SimDriverEnv::TraceCalls() const { return ReadTraceCalls(TraceFile()); }
 
 void SimDriverEnv::ClearTrace() const
 {
