@@ -1,6 +1,7 @@
 #include "pcibus.h"
 
 #include "boardfacts/registermap.h"
+#include "tessbus/portwindow.h"
 
 #include <algorithm>
 #include <utility>
@@ -51,17 +52,12 @@ bool PciBus::BarBase(int32_t Index, int32_t Bar, uint32_t &Start) const
 
 const PciBus::Window *PciBus::Decode(uint32_t Port, int Width, uint64_t &Offset)
 {
-    for (const Window &Register : Windows) {
-        if (Port < Register.First || Port - Register.First >= Register.Size)
-            continue;
-        Offset = Port - Register.First;
-        if (Register.Size - Offset < static_cast<uint64_t>(Width)) {
-            NotPerformed("the access runs past the end of a card's I/O register");
-            return nullptr;
-        }
-        return &Register;
-    }
-    NotPerformed("the port lies in no card's I/O register");
+    tessbus::PortFit Fit{};
+    if (const Window *Register = tessbus::FindPortWindow(Windows, Port, Width, Offset, Fit))
+        return Register;
+    NotPerformed(Fit == tessbus::PortFit::PastEnd
+                     ? "the access runs past the end of a card's I/O register"
+                     : "the port lies in no card's I/O register");
     return nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "simulator.h"
 
+#include "tessbus/portwindow.h"
+
 #include "boardfacts/registermap.h"
 
 #include <cstdio>
@@ -76,13 +78,12 @@ bool Simulator::BarBase(int32_t Index, int32_t Bar, uint32_t &Start) const
 
 Simulator::Target Simulator::Decode(uint32_t Port, int Width)
 {
-    for (const Window &Block : Windows) {
-        const uint32_t Offset = Port - Block.First;
-        if (Port >= Block.First && Offset < Block.Size
-            && Block.Size - Offset >= static_cast<uint32_t>(Width))
-            return {Block.Registers, Block.Where, Offset};
-    }
-    return {};
+    uint64_t Offset = 0;
+    tessbus::PortFit Fit{};
+    const Window *Block = tessbus::FindPortWindow(Windows, Port, Width, Offset, Fit);
+    if (!Block)
+        return {};
+    return {Block->Registers, Block->Where, static_cast<uint32_t>(Offset)};
 }
 
 uint32_t Simulator::Read(uint32_t Port, int Width)
