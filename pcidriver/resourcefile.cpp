@@ -16,11 +16,6 @@ constexpr const char *Fix = "let a group read and write the cards' resource file
                             "rule that \"tessdrv-info --udev-rule GROUP\" prints (see the README, "
                             "\"Real boards\"), and add the user to that group";
 
-long MillisecondsBetween(const timespec &Earlier, const timespec &Later)
-{
-    return (Later.tv_sec - Earlier.tv_sec) * 1000 + (Later.tv_nsec - Earlier.tv_nsec) / 1000000;
-}
-
 // Errors of a device that is no longer there.
 bool MeansGone(int Errno) { return Errno == ENODEV || Errno == ENXIO || Errno == ENOENT; }
 
@@ -44,7 +39,6 @@ ResourceFile::ResourceFile(std::string Path, std::string Card, std::shared_ptr<C
         Writable = false;
         OpenErrno = EINVAL;
     }
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &LastLook);
 }
 
 ResourceFile::~ResourceFile()
@@ -89,11 +83,9 @@ bool ResourceFile::Present()
 {
     if (Gone)
         return false;
-    timespec Now{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &Now);
-    if (MillisecondsBetween(LastLook, Now) < CheckPeriodMs)
+    if (!FLookPeriod.Due())
         return true;
-    LastLook = Now;
+    FLookPeriod.Looked();
     struct stat Info {};
     if (Fd >= 0 && fstat(Fd, &Info) == 0 && Info.st_nlink > 0)
         return true;

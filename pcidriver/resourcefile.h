@@ -9,9 +9,11 @@
 // refusing writes, and the device gone (hot-unplug, driver unbind), after
 // which the file reads all ones and takes no writes.
 
+#include "tessbus/lookperiod.h"
+
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <ctime>
 #include <memory>
 #include <string>
 
@@ -46,7 +48,7 @@ public:
     // How often an open file is checked for having been removed; a removed
     // device's file fails its accesses anyway, a stand-in regular file
     // does not.
-    static constexpr long CheckPeriodMs = 10;
+    static constexpr std::chrono::milliseconds CheckPeriod{10};
 
 private:
     // False once the device is gone, after telling so once.
@@ -64,7 +66,7 @@ private:
     int OpenErrno = 0;
     bool Gone = false;
     bool ToldFailure = false;
-    timespec LastLook{};
+    tessbus::LookPeriod FLookPeriod{CheckPeriod};
 };
 
 } // namespace pcidriver

@@ -23,15 +23,6 @@ static_assert(offsetof(Image, BaseBlock) % 4 == 0 && offsetof(Image, CalBlock) %
 // The port value is little-endian, as on the board's bus.
 static_assert(std::endian::native == std::endian::little);
 
-// A clock of a few nanoseconds a read; its millisecond steps are fine enough
-// for CheckPeriod.
-std::chrono::nanoseconds CoarseNow()
-{
-    timespec Now{};
-    clock_gettime(CLOCK_MONOTONIC_COARSE, &Now);
-    return std::chrono::seconds(Now.tv_sec) + std::chrono::nanoseconds(Now.tv_nsec);
-}
-
 size_t PageRoundedLength()
 {
     const size_t Page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
@@ -106,7 +97,7 @@ CardRegisters::CardRegisters(const CardInfo &Card, const std::string &StateDir, 
 {
     if (UsesFile)
         Attach({}, Errors);
-    LastLook = CoarseNow();
+    FLookPeriod.Looked();
 }
 
 CardRegisters::~CardRegisters()
@@ -163,13 +154,13 @@ void CardRegisters::Write(Block Where, uint32_t Offset, int Width, uint32_t Valu
 // The fast path of every access: one read of a clock of a few nanoseconds.
 void CardRegisters::LookWhenDue()
 {
-    if (UsesFile && CoarseNow() - LastLook >= CheckPeriod)
+    if (UsesFile && FLookPeriod.Due())
         Look();
 }
 
 void CardRegisters::Look()
 {
-    LastLook = CoarseNow();
+    FLookPeriod.Looked();
     std::string Messages;
     struct stat Info {};
     if (!Mapped) {

@@ -20,6 +20,8 @@
 #include "simdriver/statefile.h"
 #include "simdriver/stateimage.h"
 
+#include "tessbus/lookperiod.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -86,7 +88,7 @@ private:
     // The problem last reported, so that a file that stays unusable is
     // reported once, not at every look.
     std::string Reported;
-    std::chrono::nanoseconds LastLook{};
+    tessbus::LookPeriod FLookPeriod{CheckPeriod};
 };
 
 } // namespace simdriver
