@@ -8,12 +8,6 @@
 
 namespace pcidriver {
 
-namespace {
-
-uint32_t AllOnes(int Width) { return 0xFFFFFFFFu >> (32 - 8 * Width); }
-
-} // namespace
-
 PciBus::PciBus(PciScan Scan, const std::string &TracePath, std::string &Errors)
     : Found(std::move(Scan))
 {
@@ -66,13 +60,13 @@ uint32_t PciBus::Read(uint32_t Port, int Width)
     uint64_t Offset = 0;
     const Window *Register = Decode(Port, Width, Offset);
     if (!Register)
-        return AllOnes(Width);
+        return tessbus::AllOnes(Width);
     uint8_t Bytes[4] = {0xFF, 0xFF, 0xFF, 0xFF};
     const size_t Size = std::min(static_cast<size_t>(Width), sizeof Bytes);
     if (Offset % Size == 0) {
         if (const char *Why = Register->File->Read(Offset, Bytes, Size)) {
             NotPerformed(Why);
-            return AllOnes(Width);
+            return tessbus::AllOnes(Width);
         }
     } else {
         // The bus splits an unaligned access into byte cycles.

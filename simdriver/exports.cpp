@@ -43,7 +43,7 @@ uint32_t RelInPortWidth(const char *Name, int32_t CardNum, uint32_t Offset, int 
     ActiveBus::Access Sim;
     uint32_t DeviceID = 0, Base = 0;
     const uint32_t Value = Sim->CardInfo(CardNum, DeviceID, Base) ? Sim->Read(Base + Offset, Width)
-                                                                  : 0xFFFFFFFFu >> (32 - 8 * Width);
+                                                                  : tessbus::AllOnes(Width);
     if (Sim->Tracing())
         Sim->TraceCall("%s(%d, 0x%04X) -> %u", Name, CardNum, Offset, Value);
     return Value;

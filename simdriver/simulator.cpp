@@ -90,7 +90,7 @@ uint32_t Simulator::Read(uint32_t Port, int Width)
 {
     const Target Found = Decode(Port, Width);
     if (!Found.Registers)
-        return 0xFFFFFFFFu >> (32 - 8 * Width);
+        return tessbus::AllOnes(Width);
     return Found.Registers->Read(Found.Where, Found.Offset, Width);
 }
 

@@ -11,6 +11,9 @@
 
 namespace tessbus {
 
+// What a read of Width bytes (1, 2 or 4) gives where no card answers.
+constexpr uint32_t AllOnes(int Width) { return 0xFFFFFFFFu >> (32 - 8 * Width); }
+
 class Bus {
 public:
     virtual ~Bus() = default;
