@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/single_threaded.h>
 #include <utility>
 
 namespace simdriver {
@@ -56,7 +57,12 @@ std::unique_ptr<tessbus::Bus> Build(const Wanted &What, std::string &Errors)
 
 std::mutex ActiveBus::Lock;
 
-ActiveBus::Access::Access() : Guard(Lock), Current(Instance()) {}
+ActiveBus::Access::Access() : Guard(Lock, std::defer_lock)
+{
+    if (!__libc_single_threaded)
+        Guard.lock();
+    Current = &Instance();
+}
 
 namespace {
 

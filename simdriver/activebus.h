@@ -17,15 +17,18 @@ namespace simdriver {
 class ActiveBus {
 public:
     // The bus for the current environment, with the driver's lock held for
-    // the duration of one driver call.
+    // the duration of one driver call. A process with a single thread takes
+    // no lock: no other call can run beside this one, and a thread it starts
+    // later makes every later call lock. That spares the two atomic
+    // operations of the lock in the tight loops of a command-line tool.
     class Access {
     public:
         Access();
-        tessbus::Bus *operator->() { return &Current; }
+        tessbus::Bus *operator->() { return Current; }
 
     private:
-        std::lock_guard<std::mutex> Guard;
-        tessbus::Bus &Current;
+        std::unique_lock<std::mutex> Guard;
+        tessbus::Bus *Current;
     };
 
 private:

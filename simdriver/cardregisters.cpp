@@ -42,39 +42,50 @@ bool IsAligned(const uint8_t *At, int Width)
     return (reinterpret_cast<uintptr_t>(At) & static_cast<uintptr_t>(Width - 1)) == 0;
 }
 
-uint32_t Load(const uint8_t *At, int Width)
+// An unaligned access goes byte by byte.
+uint32_t LoadBytes(const uint8_t *At, int Width)
 {
-    if (IsAligned(At, Width)) {
-        switch (Width) {
-        case 1:
-            return __atomic_load_n(At, __ATOMIC_ACQUIRE);
-        case 2:
-            return __atomic_load_n(reinterpret_cast<const uint16_t *>(At), __ATOMIC_ACQUIRE);
-        default:
-            return __atomic_load_n(reinterpret_cast<const uint32_t *>(At), __ATOMIC_ACQUIRE);
-        }
-    }
     uint32_t Value = 0;
     for (int Byte = 0; Byte < Width; ++Byte)
         Value |= static_cast<uint32_t>(__atomic_load_n(At + Byte, __ATOMIC_ACQUIRE)) << (8 * Byte);
     return Value;
 }
 
-void Store(uint8_t *At, int Width, uint32_t Value)
+void StoreBytes(uint8_t *At, int Width, uint32_t Value)
 {
-    if (IsAligned(At, Width)) {
-        switch (Width) {
-        case 1:
-            return __atomic_store_n(At, static_cast<uint8_t>(Value), __ATOMIC_RELEASE);
-        case 2:
-            return __atomic_store_n(reinterpret_cast<uint16_t *>(At), static_cast<uint16_t>(Value),
-                                    __ATOMIC_RELEASE);
-        default:
-            return __atomic_store_n(reinterpret_cast<uint32_t *>(At), Value, __ATOMIC_RELEASE);
-        }
-    }
     for (int Byte = 0; Byte < Width; ++Byte)
         __atomic_store_n(At + Byte, static_cast<uint8_t>(Value >> (8 * Byte)), __ATOMIC_RELEASE);
+}
+
+// Always inlined: the aligned load or store is what a port call is for, and
+// a call around it would cost as much again.
+[[gnu::always_inline]] inline uint32_t Load(const uint8_t *At, int Width)
+{
+    if (!IsAligned(At, Width))
+        return LoadBytes(At, Width);
+    switch (Width) {
+    case 1:
+        return __atomic_load_n(At, __ATOMIC_ACQUIRE);
+    case 2:
+        return __atomic_load_n(reinterpret_cast<const uint16_t *>(At), __ATOMIC_ACQUIRE);
+    default:
+        return __atomic_load_n(reinterpret_cast<const uint32_t *>(At), __ATOMIC_ACQUIRE);
+    }
+}
+
+[[gnu::always_inline]] inline void Store(uint8_t *At, int Width, uint32_t Value)
+{
+    if (!IsAligned(At, Width))
+        return StoreBytes(At, Width, Value);
+    switch (Width) {
+    case 1:
+        return __atomic_store_n(At, static_cast<uint8_t>(Value), __ATOMIC_RELEASE);
+    case 2:
+        return __atomic_store_n(reinterpret_cast<uint16_t *>(At), static_cast<uint16_t>(Value),
+                                __ATOMIC_RELEASE);
+    default:
+        return __atomic_store_n(reinterpret_cast<uint32_t *>(At), Value, __ATOMIC_RELEASE);
+    }
 }
 
 uint8_t *Bytes(Image *Regs) { return reinterpret_cast<uint8_t *>(Regs); }

@@ -1,20 +1,16 @@
 #include "mappingguard.h"
 
-#include <atomic>
-#include <csignal>
 #include <sys/mman.h>
 
 namespace simdriver {
 
 namespace {
 
-// Read by the signal handler, so lock-free atomics and nothing else.
-std::atomic<char *> GuardedBegin{nullptr};
-std::atomic<size_t> GuardedLength{0};
-std::atomic<bool> GuardFaulted{false};
 struct sigaction Previous {};
 
-void OnBusError(int Signal, siginfo_t *Info, void *Context)
+} // namespace
+
+void MappingGuard::OnBusError(int Signal, siginfo_t *Info, void *Context)
 {
     char *const Begin = GuardedBegin.load();
     char *const Address = static_cast<char *>(Info->si_addr);
@@ -39,42 +35,17 @@ void OnBusError(int Signal, siginfo_t *Info, void *Context)
     }
 }
 
-} // namespace
-
 void MappingGuard::Install()
 {
-    // A static's guarded initialisation, not std::call_once: after the first
-    // time it costs one load, which matters at every port call.
-    [[maybe_unused]] static const bool Installed = [] {
+    // Once per process; the driver's lock keeps two calls from racing here.
+    [[maybe_unused]] static const bool Done = [] {
         struct sigaction Action {};
         Action.sa_sigaction = OnBusError;
         Action.sa_flags = SA_SIGINFO | SA_NODEFER;
         sigemptyset(&Action.sa_mask);
         return sigaction(SIGBUS, &Action, &Previous) == 0;
     }();
-}
-
-// The handler runs on the faulting thread itself, so signal fences (which
-// only keep the compiler from moving accesses across them) order enough.
-MappingGuard::MappingGuard(void *Begin, size_t Length)
-{
-    Install();
-    GuardFaulted.store(false, std::memory_order_relaxed);
-    GuardedLength.store(Length, std::memory_order_relaxed);
-    GuardedBegin.store(static_cast<char *>(Begin), std::memory_order_relaxed);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-}
-
-MappingGuard::~MappingGuard()
-{
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    GuardedBegin.store(nullptr, std::memory_order_relaxed);
-}
-
-bool MappingGuard::Faulted() const
-{
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    return GuardFaulted.load(std::memory_order_relaxed);
+    Installed.store(true, std::memory_order_relaxed);
 }
 
 } // namespace simdriver

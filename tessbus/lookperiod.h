@@ -1,8 +1,10 @@
 #pragma once
 // How often a backend looks at the files behind its cards (a state file
 // replaced or truncated, a device removed): at most once a period, timed on
-// the coarse monotonic clock, which costs a few nanoseconds a read and whose
-// millisecond steps are fine enough here. The check sits on every port call.
+// the coarse monotonic clock, whose millisecond steps are fine enough here.
+// The check sits on every port call, so the clock is read straight from the
+// kernel's vDSO: a couple of nanoseconds, half of what the C library's
+// clock_gettime adds around the same read.
 
 #include <chrono>
 #include <ctime>
@@ -19,10 +21,15 @@ public:
     void Looked() { FStart = Now(); }
 
 private:
+    using ClockRead = int (*)(clockid_t, timespec *);
+    // The vDSO's clock_gettime, or the C library's where there is no vDSO.
+    static ClockRead FindClockRead();
+
     static std::chrono::nanoseconds Now()
     {
+        static const ClockRead Read = FindClockRead();
         timespec Time{};
-        clock_gettime(CLOCK_MONOTONIC_COARSE, &Time);
+        Read(CLOCK_MONOTONIC_COARSE, &Time);
         return std::chrono::seconds(Time.tv_sec) + std::chrono::nanoseconds(Time.tv_nsec);
     }
 

@@ -18,11 +18,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <random>
+#include <thread>
+#include <vector>
 
 #define TESS_DECLARE_ENTRY(Name, Result, Params) extern "C" Result Name Params;
 TESS_DRIVER_ENTRY_POINTS(TESS_DECLARE_ENTRY)
@@ -444,6 +447,47 @@ TEST(SimDriverState, HolderSurvivesChangedStateFileAndKeepsLaterWrites)
         } else {
             EXPECT_TRUE(Messages.isEmpty()) << Messages.join('\n').toStdString();
         }
+    }
+}
+
+// Calls from several threads are serialised: one thread's look at a
+// replaced state file maps the new file while the others keep writing.
+TEST(SimDriverState, ThreadsKeepWritingWhileTheStateFileIsReplaced)
+{
+    SimDriverEnv Env({"0x6C98 0xE800 0xEC00"});
+    ASSERT_EQ(GetNumCards(), 1);
+    const QString File = Env.StateFile(0x6C98, 0xE800, 0xEC00);
+    std::atomic<bool> Stop{false};
+    std::vector<std::thread> Writers;
+    for (uint32_t Channel = 0; Channel < 3; ++Channel) {
+        Writers.emplace_back([&Stop, Port = 0xE800 + 2 * Channel] {
+            for (uint32_t Code = 0; !Stop.load(); ++Code) {
+                OutPort(Port, Code & 0x0FFF);
+                InPort(Port);
+            }
+        });
+    }
+    const QByteArray Saved = ReadAll(File);
+    for (int Round = 0; Round < 40; ++Round) {
+        QFile Out(File + ".other");
+        ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
+        Out.write(Saved);
+        Out.close();
+        ASSERT_EQ(std::rename(QFile::encodeName(Out.fileName()).constData(),
+                              QFile::encodeName(File).constData()),
+                  0);
+        QThread::msleep(12);
+    }
+    Stop = true;
+    for (std::thread &Each : Writers)
+        Each.join();
+
+    for (uint32_t Channel = 0; Channel < 3; ++Channel)
+        OutPort(0xE800 + 2 * Channel, 0x40 + Channel);
+    for (uint32_t Channel = 0; Channel < 3; ++Channel) {
+        EXPECT_EQ(InPort(0xE800 + 2 * Channel), 0x40 + Channel);
+        EXPECT_EQ(Poke({"read", QString::number(0xE800 + 2 * Channel)}),
+                  QString::number(0x40 + Channel));
     }
 }
 
