@@ -1,6 +1,9 @@
 #include "setupctrls/dipswitch.h"
 
+#include "platform/canvas.h"
 #include "platform/fonts.h"
+
+#include <QImage>
 
 namespace {
 
@@ -90,6 +93,21 @@ void TDipSwitch::SetBinaryValueStr(const QString &Value)
 
 bool TDipSwitch::SwitchOn(int Index) const { return FValue & BitOf(FNumSwitches, Index + 1); }
 
+void TDipSwitch::DrawLabel(TCanvas &Canvas)
+{
+    Canvas.Font = TFont(OldFontPt(QStringLiteral("MS Sans Serif"), 8), clWhite);
+    Canvas.Brush.Style = bsClear;
+    Canvas.TextOut(0, 0, QStringLiteral("ON"));
+    Canvas.Brush.Style = bsSolid;
+}
+
+void TDipSwitch::PreloadLabelFont()
+{
+    QImage Scratch(16, 16, QImage::Format_RGB32);
+    TCanvas Canvas(&Scratch);
+    DrawLabel(Canvas);
+}
+
 void TDipSwitch::ComposeUpright(TCanvas &Canvas, int W, int H)
 {
     Canvas.Pen.Color = clBlack;
@@ -98,10 +116,7 @@ void TDipSwitch::ComposeUpright(TCanvas &Canvas, int W, int H)
     Canvas.Brush.Style = bsSolid;
     Canvas.Rectangle(0, 0, W, H);
 
-    Canvas.Font = TFont(OldFontPt(QStringLiteral("MS Sans Serif"), 8), clWhite);
-    Canvas.Brush.Style = bsClear;
-    Canvas.TextOut(0, 0, QStringLiteral("ON"));
-    Canvas.Brush.Style = bsSolid;
+    DrawLabel(Canvas);
 
     const int N = FNumSwitches;
     // A bank without switches has no slots to lay out.

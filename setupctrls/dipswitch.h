@@ -43,11 +43,17 @@ public:
     // At most this many switches carry a bit of Value.
     static constexpr int MaxBits = 32;
 
+    // Draws the "ON" label once on a scratch image: the label's unsmoothed
+    // font is used nowhere else, and its first use looks it up in the font
+    // database and renders its glyphs.
+    static void PreloadLabelFont();
+
 protected:
     void ComposeUpright(TCanvas &Canvas, int W, int H) override;
 
 private:
     bool SwitchOn(int Index) const;
+    static void DrawLabel(TCanvas &Canvas);
 
     uint8_t FNumSwitches = 3;
     uint32_t FValue = 0;

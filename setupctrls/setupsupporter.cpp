@@ -2,6 +2,7 @@
 
 #include "setupctrls/helpform.h"
 #include "setupctrls/pciform.h"
+#include "setupctrls/popuppreload.h"
 #include "setupctrls/techform.h"
 
 #include "driver/lltessdrv.h"
@@ -131,6 +132,8 @@ void TSetupSupporter::CreateSupportWindows()
         CreatePCIForm(Main, Family);
         SetLinesText(FPCIForm->PCIMemo, FCardLines);
     }
+
+    PreloadPopupResources();
 
     FShowHelpPending = true;
     UpdateTimer();

@@ -18,6 +18,7 @@
 #include "platform/timerwindow.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -734,6 +735,24 @@ TEST_F(Supporter, BuildsOnlyTheHeadingBeforeTheShownMainWindowsFirstPaint)
     ASSERT_NE(Sup->PCIForm(), nullptr);
     EXPECT_EQ(MemoLines(Sup->PCIForm()->PCIMemo), QStringList{"Card 0"});
     EXPECT_EQ(Driver.TraceCalls().filter("GetNumCards").size(), 1) << "the cards are asked once";
+}
+
+// The idle build also loads what the first popup would load at its hover,
+// through a window that is never shown: none is left behind, and no window's
+// cursor changes.
+TEST_F(Supporter, IdleBuildLeavesNoWindowOfItsOwnAndNoCursorChanged)
+{
+    DescribeCards({"Card 0"});
+    SimDriverEnv Driver({"0x6C98 0xE800 0xEC00"});
+    Host->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Host.get()));
+    HookIdle();
+    ASSERT_TRUE(RunEventLoopUntil([&] { return Sup->HelpForm() != nullptr; }));
+    for (const QWindow *Each : QGuiApplication::allWindows()) {
+        EXPECT_TRUE(Each->inherits("QWidgetWindow")) << "a window of no widget is left";
+        EXPECT_EQ(Each->cursor().shape(), Qt::ArrowCursor);
+    }
+    EXPECT_FALSE(Host->testAttribute(Qt::WA_SetCursor));
 }
 
 // Each window opens centred by its frame on the main window's frame, below
