@@ -41,22 +41,6 @@ EnvSnapshot EnvSnapshot::Take()
     return Taken;
 }
 
-bool EnvSnapshot::Current() const
-{
-    char **const Now = environ;
-    if (Now != Array)
-        return false;
-    if (!Now)
-        return true;
-    // An entry added since is appended; one removed shortens the array.
-    if (Now[Length] || (Length > 0 && Now[Length - 1] != Last))
-        return false;
-    for (size_t Index = 0; Index < NumWatched; ++Index)
-        if (Now[Watch[Index].Slot] != Watch[Index].Pointer)
-            return false;
-    return true;
-}
-
 std::string EnvSnapshot::Value(Variable Which) const
 {
     if (!Entries[Which])

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace simdriver {
 
@@ -38,8 +39,22 @@ public:
     static EnvSnapshot Take();
 
     // True while every variable has the value it had when taken. Allocates
-    // nothing.
-    bool Current() const;
+    // nothing. Inline, as every driver call asks.
+    bool Current() const
+    {
+        char **const Now = environ;
+        if (Now != Array)
+            return false;
+        if (!Now)
+            return true;
+        // An entry added since is appended; one removed shortens the array.
+        if (Now[Length] || (Length > 0 && Now[Length - 1] != Last))
+            return false;
+        for (size_t Index = 0; Index < NumWatched; ++Index)
+            if (Now[Watch[Index].Slot] != Watch[Index].Pointer)
+                return false;
+        return true;
+    }
 
     bool IsSet(Variable Which) const { return Entries[Which].has_value(); }
     // The value, empty when unset.
