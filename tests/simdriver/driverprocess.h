@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <cstdio>
 
 // A second program that holds a card: runs "w PORT VALUE" and "r PORT".
 class TCardHolder {
@@ -76,4 +77,17 @@ inline bool WriteInPlace(const QString &File, const QByteArray &Bytes)
 {
     QFile Out(File);
     return Out.open(QIODevice::WriteOnly | QIODevice::Truncate) && Out.write(Bytes) == Bytes.size();
+}
+
+// Puts a new file with Bytes in File's place by renaming it over (a new
+// inode, as a program saving by rename does).
+inline bool ReplaceByRename(const QString &File, const QByteArray &Bytes)
+{
+    QFile Out(File + ".other");
+    if (!Out.open(QIODevice::WriteOnly) || Out.write(Bytes) != Bytes.size())
+        return false;
+    Out.close();
+    return std::rename(QFile::encodeName(Out.fileName()).constData(),
+                       QFile::encodeName(File).constData())
+        == 0;
 }

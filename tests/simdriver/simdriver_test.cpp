@@ -403,13 +403,7 @@ TEST(SimDriverState, HolderSurvivesChangedStateFileAndKeepsLaterWrites)
          [](const QString &File, const QByteArray &Saved) {
              QByteArray Other = Saved;
              Other[StateCalOffset + 0x13] = 0x33;
-             QFile Out(File + ".other");
-             ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
-             Out.write(Other);
-             Out.close();
-             ASSERT_EQ(std::rename(QFile::encodeName(Out.fileName()).constData(),
-                                   QFile::encodeName(File).constData()),
-                       0);
+             ASSERT_TRUE(ReplaceByRename(File, Other));
          },
          "was replaced: using the file now in its place", 0xEC13, 0x33},
         {"restore in place",
@@ -468,14 +462,13 @@ TEST(SimDriverState, ThreadsKeepWritingWhileTheStateFileIsReplaced)
         });
     }
     const QByteArray Saved = ReadAll(File);
+    // A failed replacement ends the rounds rather than the test, which must
+    // stop and join its threads.
     for (int Round = 0; Round < 40; ++Round) {
-        QFile Out(File + ".other");
-        ASSERT_TRUE(Out.open(QIODevice::WriteOnly));
-        Out.write(Saved);
-        Out.close();
-        ASSERT_EQ(std::rename(QFile::encodeName(Out.fileName()).constData(),
-                              QFile::encodeName(File).constData()),
-                  0);
+        if (!ReplaceByRename(File, Saved)) {
+            ADD_FAILURE() << "cannot replace " << File.toStdString();
+            break;
+        }
         QThread::msleep(12);
     }
     Stop = true;
