@@ -5,7 +5,6 @@
 
 #include "setupctrls/boardimage.h"
 #include "setupctrls/highlightgroup.h"
-#include "setupctrls/popupfirst.h"
 #include "setupctrls/popupform.h"
 
 #include <QApplication>
@@ -28,7 +27,6 @@ void TBoardHighlight::ShowPopup()
         if (!FPopup->isVisible()) {
             FPinned = false;
             FPopup->FReturnFocus = FocusedWindowBesides(FPopup);
-            TPopupFirst::Hold(window(), FPopup);
             // Mapped anew, the popup comes up above the other windows.
             FPopup->show();
         }
@@ -61,7 +59,6 @@ void TBoardHighlight::BuildPopup()
     connect(P, &TPopupForm::DoneClicked, this, [this, P] { DoneClick(P->DoneButton); });
 
     PlacePopup(P, PL, PT, R != nullptr);
-    TPopupFirst::Hold(window(), P);
     P->show();
     P->activateWindow();
     P->FocusFirstControl();

@@ -6,7 +6,7 @@
 
 void TPopupFirst::Hold(QWidget *Main, QWidget *Popup)
 {
-    if (!Main || !Popup || Main == Popup || !Main->isVisible() || Popup->isVisible())
+    if (!Main || !Popup || Main == Popup || !Main->isVisible())
         return;
     new TPopupFirst(Main, Popup);
 }

@@ -14,7 +14,7 @@ class QWidget;
 
 class TPopupFirst : public QObject {
 public:
-    // Starts holding Main's repaints until Popup, about to be shown, paints.
+    // Starts holding Main's repaints until Popup, being shown, paints.
     // Owned by Popup; deletes itself when the hold ends.
     static void Hold(QWidget *Main, QWidget *Popup);
 

@@ -1,5 +1,6 @@
 #include "setupctrls/popupform.h"
 
+#include "setupctrls/popupfirst.h"
 #include "setupctrls/radiopanel.h"
 
 #include "platform/fonts.h"
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -231,6 +233,14 @@ void TPopupForm::Close()
     QCoreApplication::sendEvent(this, &Event);
     if (Event.isAccepted())
         hide();
+}
+
+void TPopupForm::showEvent(QShowEvent *Event)
+{
+    // A spontaneous show (the window system restoring it) is no hover.
+    if (!Event->spontaneous() && parentWidget())
+        TPopupFirst::Hold(parentWidget()->window(), this);
+    QWidget::showEvent(Event);
 }
 
 void TPopupForm::closeEvent(QCloseEvent *Event)

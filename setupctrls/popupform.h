@@ -88,6 +88,9 @@ signals:
 protected:
     bool event(QEvent *Event) override;
     void closeEvent(QCloseEvent *Event) override;
+    // Every showing holds the main window's repaint until the popup's first
+    // paint (TPopupFirst), whichever path shows it.
+    void showEvent(QShowEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
 
 private:
