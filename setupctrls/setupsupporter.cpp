@@ -142,9 +142,8 @@ void TSetupSupporter::CreateSupportWindows()
 // The heading with its caption, which tells whether the driver finds a card.
 void TSetupSupporter::BuildHeading(QWidget *Main)
 {
-    if (FHeadingBuilt || !Main)
+    if (FHeaderLabel || !Main)
         return;
-    FHeadingBuilt = true;
     const bool Found = OnGetCardString ? QueryCards() : true;
     CreateHeading(Main);
     FHeaderLabel->setText(HeaderCaption(Found));

@@ -161,6 +161,5 @@ private:
     QPointer<TPCIForm> FPCIForm;
     QPointer<THelpForm> FHelpForm;
     QPointer<TTechForm> FTechForm;
-    bool FHeadingBuilt = false;
     bool FBuilt = false;
 };
