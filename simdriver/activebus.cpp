@@ -66,9 +66,10 @@ ActiveBus::Access::Access() : Guard(Lock, std::defer_lock)
 
 namespace {
 
-// What the bus was last built from, in one object so that a call pays for
-// one initialisation check, not one per member.
-struct Built {
+// The bus in use, the environment and the wants it was built from, and the
+// problems last told: one object, so that a call pays for one
+// initialisation check, not one per member.
+struct BusState {
     std::unique_ptr<tessbus::Bus> Current;
     EnvSnapshot Seen;
     Wanted From;
@@ -79,18 +80,18 @@ struct Built {
 
 tessbus::Bus &ActiveBus::Instance()
 {
-    static Built State;
-    auto &[Current, Seen, Built, Told] = State;
+    static BusState State;
+    auto &[Current, Seen, From, Told] = State;
     if (Current && Seen.Current()) [[likely]]
         return *Current;
     Seen = EnvSnapshot::Take();
     std::string Errors;
     Wanted Now = Resolve(Seen, Errors);
-    if (!Current || !(Now == Built)) {
+    if (!Current || !(Now == From)) {
         // Release the old maps, files and trace before the new ones are opened.
         Current.reset();
-        Built = std::move(Now);
-        Current = Build(Built, Errors);
+        From = std::move(Now);
+        Current = Build(From, Errors);
     }
     // Any change to the environment reads the configuration again; what it
     // found wrong is told once, not again at each reading.

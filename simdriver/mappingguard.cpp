@@ -37,7 +37,8 @@ void MappingGuard::OnBusError(int Signal, siginfo_t *Info, void *Context)
 
 void MappingGuard::Install()
 {
-    // Once per process; the driver's lock keeps two calls from racing here.
+    // Once per process, even for two guards racing here: installing twice
+    // would make our own handler the previous one, which it chains to.
     [[maybe_unused]] static const bool Done = [] {
         struct sigaction Action {};
         Action.sa_sigaction = OnBusError;
