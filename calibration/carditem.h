@@ -25,6 +25,10 @@ struct TCardItem {
     int LastChannel = -1;                     // channel count minus one
     int32_t Index = -1;                       // the driver's card index
     bool CalBlockFound = false;               // the driver answered for base address register 3
+    // The card's PCI address ("0000:05:00.0") when the driver runs real
+    // boards; empty on the simulation. Firmware may move a card's I/O
+    // addresses, never its slot, so this is what names a real card for good.
+    QString PciAddress;
 
     // The entry of a card with a supported PCI device ID; none otherwise.
     static std::optional<TCardItem> ForCard(uint32_t DeviceID, uint32_t Base, uint32_t Bar);
