@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -28,6 +29,17 @@ TCalHistory::TCalHistory(const QString &StateFolder, uint32_t DeviceID, uint32_t
       FFilePath(StateFolder + "/history/" + TStateFolder::CardStem(DeviceID, Base, CalBase)
                 + ".log")
 {}
+
+TCalHistory::TCalHistory(const QString &StateFolder, const TCardItem &Card)
+    : FFolderMissing(StateFolder.isEmpty()),
+      FFilePath(StateFolder + "/history/" + Card.Stem() + ".log")
+{
+    const QString ByAddresses = StateFolder + "/history/"
+        + TStateFolder::CardStem(Card.Model ? Card.Model->DeviceID : 0, Card.CardBase, Card.CalBase)
+        + ".log";
+    if (ByAddresses != FFilePath)
+        FEarlierPath = ByAddresses;
+}
 
 QString TCalHistory::ByteName(TCalByte Which)
 {
@@ -121,15 +133,27 @@ bool TCalHistory::Append(const QList<TCalChange> &Changes, const QString &By, QS
 
 bool TCalHistory::Read(QList<TEntry> *Entries, QString *Error) const
 {
-    QFile File(FFilePath);
+    QList<TEntry> Found;
+    if ((!FEarlierPath.isEmpty() && !ReadFile(FEarlierPath, &Found, Error))
+        || !ReadFile(FFilePath, &Found, Error))
+        return false;
+    std::stable_sort(Found.begin(), Found.end(),
+                     [](const TEntry &A, const TEntry &B) { return A.Time < B.Time; });
+    *Entries += Found;
+    return true;
+}
+
+bool TCalHistory::ReadFile(const QString &Path, QList<TEntry> *Entries, QString *Error)
+{
+    QFile File(Path);
     if (!File.exists())
         return true;
     if (!File.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        *Error = QStringLiteral("cannot read %1: %2").arg(FFilePath, File.errorString());
+        *Error = QStringLiteral("cannot read %1: %2").arg(Path, File.errorString());
         return false;
     }
     if (File.size() > MaxHistorySize) {
-        *Error = QStringLiteral("%1 is larger than %2 MB").arg(FFilePath).arg(MaxHistorySize >> 20);
+        *Error = QStringLiteral("%1 is larger than %2 MB").arg(Path).arg(MaxHistorySize >> 20);
         return false;
     }
     while (!File.atEnd())

@@ -9,6 +9,7 @@
 // the D/A code it gives, old and new. Writing it costs no port access.
 
 #include "calibration/calchange.h"
+#include "calibration/carditem.h"
 
 #include <QDateTime>
 #include <QList>
@@ -26,6 +27,9 @@ public:
     };
 
     TCalHistory(const QString &StateFolder, uint32_t DeviceID, uint32_t Base, uint32_t CalBase);
+    // The card's history under its stem (a real card's PCI address); the
+    // lines written under its addresses before are read too.
+    TCalHistory(const QString &StateFolder, const TCardItem &Card);
 
     QString FilePath() const { return FFilePath; }
 
@@ -35,9 +39,10 @@ public:
     // file cannot be made or written.
     bool Append(const QList<TCalChange> &Changes, const QString &By, QString *Error) const;
 
-    // The entries of the file, oldest first; lines that are no entry are
-    // skipped. An absent file is an empty history; false with the reason
-    // when the file exists but cannot be read.
+    // The entries of the file (and of the file under the card's addresses),
+    // oldest first; lines that are no entry are skipped. An absent file is
+    // an empty history; false with the reason when a file exists but cannot
+    // be read.
     bool Read(QList<TEntry> *Entries, QString *Error) const;
 
     static QString Line(const QDateTime &Time, const QString &By, const TCalChange &Change);
@@ -47,6 +52,9 @@ public:
     static QString ByteName(TCalByte Which);
 
 private:
+    static bool ReadFile(const QString &Path, QList<TEntry> *Entries, QString *Error);
+
     bool FFolderMissing;
     QString FFilePath;
+    QString FEarlierPath; // empty, or the name a history had before
 };

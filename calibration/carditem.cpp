@@ -1,6 +1,8 @@
 #include "carditem.h"
 
 #include "boardfacts/registermap.h"
+#include "calibration/pciplaces.h"
+#include "calibration/statefolder.h"
 #include "driver/tessdrv.h"
 
 #include <algorithm>
@@ -21,6 +23,7 @@ std::optional<TCardItem> TCardItem::ForCard(uint32_t DeviceID, uint32_t Base, ui
 QList<TCardItem> TCardItem::ListCards(int32_t MaxCards)
 {
     QList<TCardItem> Items;
+    const TPciPlaces Places = TPciPlaces::Current();
     const int32_t Count = std::min<int32_t>(GetNumCards(), MaxCards);
     for (int32_t CardNum = 0; CardNum < Count; ++CardNum) {
         uint32_t DeviceID = 0, Base = 0, Bar = 0;
@@ -29,6 +32,7 @@ QList<TCardItem> TCardItem::ListCards(int32_t MaxCards)
         if (auto Item = ForCard(DeviceID, Base, Bar)) {
             Item->Index = CardNum;
             Item->CalBlockFound = BarFound;
+            Item->PciAddress = Places.Of(Base, Bar);
             Items.append(*Item);
         }
     }
@@ -38,6 +42,15 @@ QList<TCardItem> TCardItem::ListCards(int32_t MaxCards)
 QString TCardItem::Text() const
 {
     return QString::fromStdString(boardfacts::CardText(CardBase, CalBase, Model));
+}
+
+QString TCardItem::Stem() const
+{
+    const uint32_t DeviceID = Model ? Model->DeviceID : 0;
+    if (PciAddress.isEmpty())
+        return TStateFolder::CardStem(DeviceID, CardBase, CalBase);
+    const QString Device = QStringLiteral("%1").arg(DeviceID, 4, 16, QLatin1Char('0')).toUpper();
+    return Device + "-pci-" + PciAddress;
 }
 
 QString TCardItem::Heading() const

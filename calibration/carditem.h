@@ -36,12 +36,17 @@ struct TCardItem {
     // The driver's cards of a supported model, in the driver's order: for
     // each of the first MaxCards indexes one QueryCardInfo and one
     // QueryBARBase. A failed query leaves the addresses 0, so a card whose
-    // device ID cannot be read is left out.
+    // device ID cannot be read is left out. Real cards get their PCI address.
     static QList<TCardItem> ListCards(int32_t MaxCards);
 
     // "BASE: " + Base and Bar in four (or more) hexadecimal digits, upper
     // case, each followed by ":", then the model's suffix.
     QString Text() const;
+    // How the card's files in the state folder (backups, history) are
+    // named: "6C98-E800-EC00" on the simulation, as the driver names its
+    // state file, and "6C98-pci-0000:05:00.0" for a real card, whose I/O
+    // addresses may change.
+    QString Stem() const;
     // The model's heading: "PCI-VRX-16V Calibration".
     QString Heading() const;
 };

@@ -198,7 +198,7 @@ void TMainFrm::AddressListChange()
     CardName->setText(Item.Heading());
     CardName->adjustSize();
     FState.LastChannel = Item.LastChannel;
-    FHistory.emplace(TStateFolder::Path(), Item.Model->DeviceID, Item.CardBase, Item.CalBase);
+    FHistory.emplace(TStateFolder::Path(), Item);
     Registers().ReadStatus();
 
     FState.Phase = cpRanges;

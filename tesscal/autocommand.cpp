@@ -251,8 +251,7 @@ int TAutoCommand::WriteCodes(const TCardItem &Card, const TTrimRun &Run, TConsol
         if (std::find(Differing.begin(), Differing.end(), Trim.Channel) == Differing.end())
             Written += Changes(Trim);
     QString Error;
-    if (!TCalHistory(TStateFolder::Path(), Card.Model->DeviceID, Card.CardBase, Card.CalBase)
-             .Append(Written, QStringLiteral("tesscal"), &Error))
+    if (!TCalHistory(TStateFolder::Path(), Card).Append(Written, QStringLiteral("tesscal"), &Error))
         Console.Message(
             QStringLiteral("the calibration history could not be written: %1").arg(Error));
     Report["written"] = true;

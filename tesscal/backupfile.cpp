@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -100,6 +101,18 @@ public:
                           .arg(Name, Text);
         return Value;
     }
+    // "DDDD:BB:SS.F", as sysfs names a device.
+    QString PciAddress(const QJsonObject &Object)
+    {
+        static const QRegularExpression Pattern(
+            QStringLiteral("^[0-9a-f]{4}:[0-9a-f]{2}:[01][0-9a-f]\\.[0-7]$"));
+        const QString Text = String(Object, "\"card\"", "pciAddress");
+        if (Ok() && !Pattern.match(Text).hasMatch())
+            Problem = QStringLiteral(
+                          "\"pciAddress\" is \"%1\", not a PCI address such as \"0000:05:00.0\"")
+                          .arg(Text.left(20));
+        return Text;
+    }
     // Count bytes 0..255 from a list of exactly that length.
     void Bytes(const QJsonArray &Array, const QString &What, int Count,
                const std::function<void(int, uint8_t)> &Store, int High = 255)
@@ -163,6 +176,7 @@ TBackupFile TBackupFile::OfCard(const TCardItem &Card, const TCalBlock &Block)
     File.Base = Card.CardBase;
     File.CalBase = Card.CalBase;
     File.Model = QString::fromLatin1(Card.Model->Name);
+    File.PciAddress = Card.PciAddress;
     File.Time = QDateTime::currentDateTimeUtc();
     File.Program = QCoreApplication::applicationName() + ' '
         + QCoreApplication::applicationVersion();
@@ -181,11 +195,13 @@ QByteArray TBackupFile::ToJson() const
             {"fullScale",
              Bytes(Channels(), [&](int Ch) { return Block.Byte(Ch, Range, cbFullScale); })},
         });
-    const QJsonObject Card{{"deviceId", Hex(DeviceID)},
-                           {"base", Hex(Base)},
-                           {"calBase", Hex(CalBase)},
-                           {"model", Model},
-                           {"channels", Channels()}};
+    QJsonObject Card{{"deviceId", Hex(DeviceID)},
+                     {"base", Hex(Base)},
+                     {"calBase", Hex(CalBase)},
+                     {"model", Model},
+                     {"channels", Channels()}};
+    if (!PciAddress.isEmpty())
+        Card["pciAddress"] = PciAddress;
     const QJsonObject Root{
         {"format", Format},
         {"formatVersion", FormatVersion},
@@ -279,6 +295,8 @@ std::optional<TBackupFile> TBackupFile::FromJson(const QByteArray &Json, QString
     Backup.Base = Fields.Address(Card, "base");
     Backup.CalBase = Fields.Address(Card, "calBase");
     Backup.Model = Fields.String(Card, "\"card\"", "model");
+    if (Card.contains("pciAddress"))
+        Backup.PciAddress = Fields.PciAddress(Card);
     const int Channels = Fields.Integer(Fields.Field(Card, "\"card\"", "channels"), "\"channels\"",
                                         1, boardfacts::MaxChannels);
     Backup.Block = TCalBlock(Channels);
@@ -324,8 +342,7 @@ QString TBackupFile::DefaultPath(const TCardItem &Card)
     const QString Folder = TStateFolder::Path();
     if (Folder.isEmpty())
         return {};
-    const QString Stem = Folder + "/backups/"
-        + TStateFolder::CardStem(Card.Model->DeviceID, Card.CardBase, Card.CalBase) + "-"
+    const QString Stem = Folder + "/backups/" + Card.Stem() + "-"
         + QDateTime::currentDateTimeUtc().toString("yyyyMMdd'T'HHmmss.zzz'Z'");
     // A dangling symbolic link counts as taken: the save would follow it.
     const auto Taken = [](const QString &Name) {

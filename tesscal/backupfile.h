@@ -5,11 +5,12 @@
 //   {"format": "tesscal backup", "formatVersion": 1, "program": "tesscal 1.0",
 //    "time": "2026-12-16T03:41:07.250Z",
 //    "card": {"deviceId": "0x6C98", "base": "0xE800", "calBase": "0xEC00",
-//             "model": "PCI-VRX-4", "channels": 4},
+//             "model": "PCI-VRX-4", "channels": 4, "pciAddress": "0000:05:00.0"},
 //    "rangeBytes": [2, 0, 0, 5],
 //    "ranges": [{"range": 0, "name": "0-5V", "zero": [...], "fullScale": [...]}, ...]}
 //
-// "zero" and "fullScale" hold the stored bytes, one a channel.
+// "zero" and "fullScale" hold the stored bytes, one a channel. "pciAddress"
+// is there for a real card only: its slot, which outlasts its I/O addresses.
 
 #include "calibration/calblock.h"
 #include "calibration/carditem.h"
@@ -30,6 +31,7 @@ public:
     uint32_t Base = 0;
     uint32_t CalBase = 0;
     QString Model;
+    QString PciAddress; // empty for a simulated card
     QDateTime Time;
     QString Program;
     TCalBlock Block{1};
@@ -48,7 +50,7 @@ public:
     static std::optional<TBackupFile> Load(const QString &Path, QString *Error);
     static std::optional<TBackupFile> FromJson(const QByteArray &Json, QString *Error);
 
-    // backups/<DEVICE>-<BASE>-<BAR3>-<UTC time>.json in the driver's state
+    // backups/<card's stem>-<UTC time>.json in the driver's state
     // folder, with a number added if that name is taken; empty when no
     // state folder can be named.
     static QString DefaultPath(const TCardItem &Card);

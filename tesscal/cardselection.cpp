@@ -81,6 +81,25 @@ std::optional<TCardItem> TCardSelection::AtAddresses(uint32_t Base, uint32_t Cal
     return std::nullopt;
 }
 
+std::optional<TCardItem> TCardSelection::AtPciAddress(const QString &Address, QString *Error)
+{
+    const QList<TCardItem> Items = Cards(Error);
+    for (const TCardItem &Item : Items)
+        if (Item.PciAddress == Address)
+            return WithCalBlock(Item, Error);
+    if (!Items.isEmpty())
+        *Error = QStringLiteral("there is no card at PCI address %1 (see 'tesscal list')")
+                     .arg(Address);
+    return std::nullopt;
+}
+
+std::optional<TCardItem> TCardSelection::Own(const QString &PciAddress, uint32_t Base,
+                                             uint32_t CalBase, QString *Error)
+{
+    return PciAddress.isEmpty() ? AtAddresses(Base, CalBase, Error)
+                                : AtPciAddress(PciAddress, Error);
+}
+
 std::optional<TCardItem> TCardSelection::WithCalBlock(const TCardItem &Item, QString *Error)
 {
     if (Item.CalBlockFound && Item.CalBase != 0)

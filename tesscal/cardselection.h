@@ -26,6 +26,14 @@ public:
     // The listed card at these addresses, if any.
     static std::optional<TCardItem> AtAddresses(uint32_t Base, uint32_t CalBase, QString *Error);
 
+    // The listed real card in this PCI slot, if any.
+    static std::optional<TCardItem> AtPciAddress(const QString &Address, QString *Error);
+    // The card a backup was taken from: a real card by its PCI slot alone
+    // (its I/O addresses may have moved, and another card may sit at the old
+    // ones now), a simulated one (no PCI address) by its addresses.
+    static std::optional<TCardItem> Own(const QString &PciAddress, uint32_t Base, uint32_t CalBase,
+                                        QString *Error);
+
 private:
     static std::optional<TCardItem> WithCalBlock(const TCardItem &Item, QString *Error);
 };

@@ -28,13 +28,16 @@ TCalBlock TCommand::ReadCard(const TCardItem &Card, TConsole &Console)
 
 QJsonObject TCommand::CardJson(const TCardItem &Card)
 {
-    return {{"index", Card.Index},
-            {"text", Card.Text()},
-            {"deviceId", Hex(Card.Model->DeviceID)},
-            {"base", Hex(Card.CardBase)},
-            {"calBase", Hex(Card.CalBase)},
-            {"model", Card.Model->Name},
-            {"channels", Card.LastChannel + 1}};
+    QJsonObject Json{{"index", Card.Index},
+                     {"text", Card.Text()},
+                     {"deviceId", Hex(Card.Model->DeviceID)},
+                     {"base", Hex(Card.CardBase)},
+                     {"calBase", Hex(Card.CalBase)},
+                     {"model", Card.Model->Name},
+                     {"channels", Card.LastChannel + 1}};
+    if (!Card.PciAddress.isEmpty())
+        Json["pciAddress"] = Card.PciAddress;
+    return Json;
 }
 
 QString TCommand::PlaceText(const TCalChange &Change)

@@ -64,7 +64,7 @@ int TDiffCommand::Run(const QCommandLineParser &, const QStringList &Arguments,
         New = {Second, *Other};
     } else {
         const auto Card = Second.isEmpty()
-            ? TCardSelection::AtAddresses(First->Base, First->CalBase, &Error)
+            ? TCardSelection::Own(First->PciAddress, First->Base, First->CalBase, &Error)
             : TCardSelection::Find(Second, &Error);
         if (!Card)
             return Console.Fail(Error);

@@ -23,8 +23,7 @@ int THistoryCommand::Run(const QCommandLineParser &, const QStringList &Argument
     const auto Card = SelectCard(Arguments.at(0), Console, &Status);
     if (!Card)
         return Status;
-    const TCalHistory History(TStateFolder::Path(), Card->Model->DeviceID, Card->CardBase,
-                              Card->CalBase);
+    const TCalHistory History(TStateFolder::Path(), *Card);
     QList<TCalHistory::TEntry> Entries;
     QString Error;
     if (!History.Read(&Entries, &Error))

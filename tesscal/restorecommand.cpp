@@ -61,7 +61,7 @@ int TRestoreCommand::Run(const QCommandLineParser &Parser, const QStringList &Ar
     const auto Backup = TBackupFile::Load(File, &Error);
     if (!Backup)
         return Console.Fail(Error);
-    const auto Card = Target(*Backup, File, CardText, &Error);
+    const auto Card = Target(*Backup, File, CardText, Console, &Error);
     if (!Card)
         return Console.Fail(Error);
 
@@ -71,20 +71,32 @@ int TRestoreCommand::Run(const QCommandLineParser &Parser, const QStringList &Ar
     return Restore(*Backup, File, *Card, Current, Console);
 }
 
-std::optional<TCardItem> TRestoreCommand::Target(const TBackupFile &Backup, const QString &File,
-                                                 const QString &CardText, QString *Error)
+std::optional<TCardItem> TRestoreCommand::OwnCard(const TBackupFile &Backup, const QString &File,
+                                                  TConsole &Console, QString *Error)
 {
-    std::optional<TCardItem> Card;
-    if (!CardText.isEmpty()) {
-        Card = TCardSelection::Find(CardText, Error);
-    } else {
-        Card = TCardSelection::AtAddresses(Backup.Base, Backup.CalBase, Error);
-        if (!Card)
-            *Error = QStringLiteral(
-                         "%1 is a backup of the card at %2:%3: %4; name the target CARD to restore "
-                         "it onto another card")
-                         .arg(File, Hex(Backup.Base), Hex(Backup.CalBase), *Error);
-    }
+    auto Card = TCardSelection::Own(Backup.PciAddress, Backup.Base, Backup.CalBase, Error);
+    const QString Place = Backup.PciAddress.isEmpty()
+        ? QStringLiteral("%1:%2").arg(Hex(Backup.Base), Hex(Backup.CalBase))
+        : QStringLiteral("PCI address %1").arg(Backup.PciAddress);
+    if (!Card)
+        *Error = QStringLiteral("%1 is a backup of the card at %2: %3; name the target CARD to "
+                                "restore it onto another card")
+                     .arg(File, Place, *Error);
+    else if (Card->CardBase != Backup.Base || Card->CalBase != Backup.CalBase)
+        Console.Message(QStringLiteral("%1 is a backup of the card at %2, whose addresses changed "
+                                       "since: %3:%4 then, %5:%6 now")
+                            .arg(File, Place, Hex(Backup.Base), Hex(Backup.CalBase),
+                                 Hex(Card->CardBase), Hex(Card->CalBase)));
+    return Card;
+}
+
+std::optional<TCardItem> TRestoreCommand::Target(const TBackupFile &Backup, const QString &File,
+                                                 const QString &CardText, TConsole &Console,
+                                                 QString *Error)
+{
+    const std::optional<TCardItem> Card = CardText.isEmpty()
+        ? OwnCard(Backup, File, Console, Error)
+        : TCardSelection::Find(CardText, Error);
     if (!Card)
         return std::nullopt;
     const int Channels = Card->LastChannel + 1;
@@ -147,8 +159,7 @@ int TRestoreCommand::Restore(const TBackupFile &Backup, const QString &File, con
                          [&](const TCalChange &Other) { return SamePlace(Change, Other); }))
             Written.append(Change);
     QString Error;
-    if (!TCalHistory(TStateFolder::Path(), Card.Model->DeviceID, Card.CardBase, Card.CalBase)
-             .Append(Written, QStringLiteral("tesscal"), &Error))
+    if (!TCalHistory(TStateFolder::Path(), Card).Append(Written, QStringLiteral("tesscal"), &Error))
         Console.Message(
             QStringLiteral("the calibration history could not be written: %1").arg(Error));
 

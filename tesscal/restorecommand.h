@@ -18,7 +18,12 @@ public:
 
 private:
     static std::optional<TCardItem> Target(const TBackupFile &Backup, const QString &File,
-                                           const QString &CardText, QString *Error);
+                                           const QString &CardText, TConsole &Console,
+                                           QString *Error);
+    // The card the backup was taken from: a real card by its PCI slot, whose
+    // I/O addresses the firmware may have moved since, else by addresses.
+    static std::optional<TCardItem> OwnCard(const TBackupFile &Backup, const QString &File,
+                                            TConsole &Console, QString *Error);
     static int DryRun(const QList<TCalChange> &Changes, TConsole &Console);
     static int Restore(const TBackupFile &Backup, const QString &File, const TCardItem &Card,
                        const TCalBlock &Current, TConsole &Console);

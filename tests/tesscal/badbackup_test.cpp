@@ -66,6 +66,8 @@ TEST_F(TessCalTest, BadBackupFilesAreRefusedWithTheirReasonBeforeAnyDriverCall)
          R"("channels" is 17, not a whole number from 1 to 16)"},
         {"address", Setting("card/base", "E800"),
          R"("base" is "E800", not a hexadecimal number such as "0xE800")"},
+        {"PCI address", Setting("card/pciAddress", "05:00.0/../x"),
+         R"("pciAddress" is "05:00.0/../x", not a PCI address such as "0000:05:00.0")"},
         {"time", Setting("time", "yesterday"), R"("time" is "yesterday", not a date and time)"},
         // A terminal would act on the escape sequence in a message.
         {"escape in model", Setting("card/model", "PCI\x1b]2;title\x07"),

@@ -1,0 +1,30 @@
+#include "pciplaces.h"
+
+#include "boardfacts/registermap.h"
+#include "pcidriver/backendchoice.h"
+
+#include <cstdlib>
+
+TPciPlaces TPciPlaces::Current()
+{
+    // The driver reports configuration and sysfs problems itself.
+    std::string Ignored;
+    const tessbus::DriverConfig Config = tessbus::DriverConfig::Read(
+        tessbus::ConfigEnvironment::FromProcess(), Ignored);
+    const pcidriver::BackendChoice Choice = pcidriver::BackendChoice::Make(
+        Config, pcidriver::PciScan::Root(std::getenv("TESSDRV_SYSFS_ROOT")), Ignored);
+    TPciPlaces Places;
+    if (Choice.InUse != tessbus::Backend::Pci || !Choice.Scan)
+        return Places;
+    for (const pcidriver::PciCard &Card : Choice.Scan->Cards) {
+        const auto CalBase = static_cast<uint32_t>(Card.Device.Bars[boardfacts::CalBlockBar].Start);
+        Places.FAddresses[{Card.Base(), CalBase}] = QString::fromStdString(Card.Device.Address);
+    }
+    return Places;
+}
+
+QString TPciPlaces::Of(uint32_t Base, uint32_t CalBase) const
+{
+    const auto Found = FAddresses.find({Base, CalBase});
+    return Found == FAddresses.end() ? QString() : Found->second;
+}
