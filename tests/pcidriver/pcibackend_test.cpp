@@ -245,21 +245,46 @@ INSTANTIATE_TEST_SUITE_P(
                         "its base address register 1 (base-bar) is not an I/O port register"}),
     [](const testing::TestParamInfo<LeftOutCase> &Info) { return Info.param.Name; });
 
+// A copy of tessdrv_poke and the driver in Folder/bin, which everyone can
+// reach: the build tree may lie under a home folder that only its owner may
+// enter.
+QString ReachableCopyOfPoke(const QString &Folder)
+{
+    const QString Bin = Folder + "/bin";
+    const QFileInfo Poke(TESSDRV_POKE);
+    const QFile::Permissions Open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+        | QFile::ReadOther | QFile::ExeOther;
+    if (!QDir().mkpath(Bin) || !QFile::setPermissions(Bin, Open))
+        return {};
+    for (const QString &Name : {Poke.fileName(), QStringLiteral("libtessdrv.so.1")}) {
+        const QString Copy = Bin + "/" + Name;
+        if (!QFile::copy(Poke.dir().filePath(Name), Copy) || !QFile::setPermissions(Copy, Open))
+            return {};
+    }
+    return Bin + "/" + Poke.fileName();
+}
+
 // tessdrv_poke in a process of its own, as a user without write permission
 // on the resource files: as nobody when the tests run as root, who may
-// write any file.
-QProcess *StartUnprivileged(QProcess &Process, const QStringList &Args)
+// write any file. Folder must be reachable by everyone.
+QProcess *StartUnprivileged(QProcess &Process, const QString &Folder, const QStringList &Args)
 {
     // No trace: the user may not write into the test's folder.
     QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
     Env.remove("TESSDRV_TRACE");
     Process.setProcessEnvironment(Env);
-    if (geteuid() == 0)
-        Process.start("setpriv",
-                      QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", TESSDRV_POKE}
-                          + Args);
-    else
+    Process.setWorkingDirectory(Folder);
+    if (geteuid() != 0) {
         Process.start(TESSDRV_POKE, Args);
+        return &Process;
+    }
+    const QString Poke = ReachableCopyOfPoke(Folder);
+    EXPECT_FALSE(Poke.isEmpty()) << "cannot copy " TESSDRV_POKE " into " << Folder.toStdString();
+    // The copy's run path still names the build tree.
+    Env.insert("LD_LIBRARY_PATH", QFileInfo(Poke).path());
+    Process.setProcessEnvironment(Env);
+    Process.start("setpriv",
+                  QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", Poke} + Args);
     return &Process;
 }
 
@@ -279,7 +304,7 @@ TEST(PciPermissions, ReadOnlyResourceFilesListTheCardAndTellTheFixOnce)
     const auto Before = Sys.Snapshot();
 
     QProcess Poke;
-    StartUnprivileged(Poke, {"serve"});
+    StartUnprivileged(Poke, Sys.Dir(), {"serve"});
     ASSERT_TRUE(Poke.waitForStarted());
     const auto Ask = [&Poke](const char *Command) {
         Poke.write(Command);
