@@ -101,7 +101,8 @@ std::optional<std::string> ReadFile(const std::string &Path, std::string &Errors
     std::string Text;
     char Block[4096];
     ssize_t Got = 0;
-    while ((Got = read(Fd, Block, sizeof Block)) > 0 && Text.size() < DriverConfig::MaxFileSize)
+    // One byte past the limit is enough to know the file is too long.
+    while (Text.size() <= DriverConfig::MaxFileSize && (Got = read(Fd, Block, sizeof Block)) > 0)
         Text.append(Block, static_cast<size_t>(Got));
     const int ReadErrno = errno;
     close(Fd);
@@ -109,9 +110,11 @@ std::optional<std::string> ReadFile(const std::string &Path, std::string &Errors
         Errors += Name + ": cannot read: " + std::strerror(ReadErrno) + "; the defaults hold\n";
         return std::nullopt;
     }
+    // Cut anywhere, a value would be read short ("pcie" as "pci"): a file
+    // too long to be a configuration is not read at all.
     if (Text.size() > DriverConfig::MaxFileSize) {
-        Errors += Name + ": longer than 64 KB; only its start is read\n";
-        Text.resize(DriverConfig::MaxFileSize);
+        Errors += Name + ": longer than 64 KB, so not a configuration; the defaults hold\n";
+        return std::nullopt;
     }
     return Text;
 }

@@ -178,6 +178,31 @@ TEST(DriverConfig, AnUnreadableFileIsReportedAndTheDefaultsHold)
     }
 }
 
+TEST(DriverConfig, AFileOver64KBIsRefusedWholeNotReadCutShort)
+{
+    // Cut at 64 KB, the last line would read "backend = pci".
+    QTemporaryDir Temp;
+    const QString Path = Temp.filePath("tessdrv.conf");
+    const QByteArray Last = "backend = pcie\n";
+    const auto Cut = static_cast<qsizetype>(DriverConfig::MaxFileSize) - Last.indexOf("e\n");
+    QByteArray Text = "pci-vendor = 0x1a2b\n#";
+    Text += QByteArray(Cut - Text.size() - 1, '#') + '\n' + Last;
+    ASSERT_EQ(Text.left(static_cast<qsizetype>(DriverConfig::MaxFileSize)).right(13),
+              "backend = pci");
+    QFile File(Path);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Text);
+    File.close();
+
+    std::string Errors;
+    const DriverConfig Config = DriverConfig::Read({Path.toStdString(), {}, {}, {}}, Errors);
+    EXPECT_EQ(Config.Choice, Backend::Simulated);
+    EXPECT_TRUE(Config.Vendors.empty());
+    EXPECT_NE(Errors.find("longer than 64 KB, so not a configuration; the defaults hold"),
+              std::string::npos)
+        << Errors;
+}
+
 TEST(DriverConfig, AUserFileThatCannotBeReachedIsReportedNotPassedOver)
 {
     // The system's file must not take over (it may select the boards) when
