@@ -26,6 +26,8 @@ std::string Hex4(uint32_t Value)
     return Text;
 }
 
+bool Overlap(const PciBar &A, const PciBar &B) { return A.Start <= B.End && B.Start <= A.End; }
+
 // Why a card cannot be driven, empty when it can.
 std::string Unusable(const PciDevice &Device, int BaseBar)
 {
@@ -35,11 +37,54 @@ std::string Unusable(const PciDevice &Device, int BaseBar)
     if (Cal.Length() < boardfacts::CalBlockSize)
         return "its base address register 3 holds " + std::to_string(Cal.Length())
             + " ports, fewer than the 256 of the calibration block";
+    // Start 0 is how the kernel shows a register the firmware left
+    // unassigned or disabled: its I/O would go to the ports of the
+    // machine's own devices.
+    for (const int Bar : {BaseBar, boardfacts::CalBlockBar})
+        if (Device.Bars[Bar].Start == 0)
+            return "its base address register " + std::to_string(Bar)
+                + " is unassigned (it starts at port 0)";
     // Ports are 32-bit numbers at the driver's interface.
     for (const PciBar &Bar : {Device.Bars[BaseBar], Cal})
         if (Bar.End > UINT32_MAX)
             return "its I/O port registers lie beyond 32-bit port numbers";
+    if (Overlap(Device.Bars[BaseBar], Cal))
+        return "its base address registers " + std::to_string(BaseBar) + " and 3 overlap";
     return {};
+}
+
+bool Overlap(const PciCard &A, const PciCard &B)
+{
+    for (const int BarA : {A.BaseBar, boardfacts::CalBlockBar})
+        for (const int BarB : {B.BaseBar, boardfacts::CalBlockBar})
+            if (Overlap(A.Device.Bars[BarA], B.Device.Bars[BarB]))
+                return true;
+    return false;
+}
+
+std::string Describe(const PciDevice &Device)
+{
+    return Device.Address + " (vendor " + Hex4(Device.Vendor) + ", device " + Hex4(Device.DeviceID)
+        + ")";
+}
+
+// Two cards answering the same ports would each get the other's writes:
+// both are left out.
+std::vector<PciCard> WithoutOverlaps(std::vector<PciCard> Cards, std::string &Errors)
+{
+    std::vector<bool> Clash(Cards.size(), false);
+    for (size_t A = 0; A < Cards.size(); ++A)
+        for (size_t B = A + 1; B < Cards.size(); ++B)
+            if (Overlap(Cards[A], Cards[B])) {
+                Errors += "tessdrv: PCI cards " + Describe(Cards[A].Device) + " and "
+                    + Describe(Cards[B].Device) + " left out: their I/O port registers overlap\n";
+                Clash[A] = Clash[B] = true;
+            }
+    std::vector<PciCard> Kept;
+    for (size_t Index = 0; Index < Cards.size(); ++Index)
+        if (!Clash[Index])
+            Kept.push_back(std::move(Cards[Index]));
+    return Kept;
 }
 
 } // namespace
@@ -110,12 +155,12 @@ PciScan PciScan::Run(const std::string &Root, const tessbus::DriverConfig &Confi
         if (BaseBar >= 0)
             Why = Unusable(Device, BaseBar);
         if (!Why.empty()) {
-            Errors += "tessdrv: PCI card " + Device.Address + " (vendor " + Hex4(Device.Vendor)
-                + ", device " + Hex4(Device.DeviceID) + ") left out: " + Why + "\n";
+            Errors += "tessdrv: PCI card " + Describe(Device) + " left out: " + Why + "\n";
             continue;
         }
         Found.Cards.push_back({std::move(Device), BaseBar});
     }
+    Found.Cards = WithoutOverlaps(std::move(Found.Cards), Errors);
     return Found;
 }
 

@@ -238,6 +238,18 @@ INSTANTIATE_TEST_SUITE_P(
                                 {{0, {0xF0000000, 4096, false}}, {3, {0xEC00, 256}}},
                                 "",
                                 "it has no I/O port register other than register 3"},
+                    LeftOutCase{"UnassignedBaseBar",
+                                {{0, {0x0000, 16}}, {3, {0xEC00, 256}}},
+                                "",
+                                "its base address register 0 is unassigned (it starts at port 0)"},
+                    LeftOutCase{"UnassignedBar3",
+                                {{0, {0xE800, 16}}, {3, {0x0000, 256}}},
+                                "",
+                                "its base address register 3 is unassigned (it starts at port 0)"},
+                    LeftOutCase{"OwnRegistersOverlap",
+                                {{0, {0xEC00, 16}}, {3, {0xEC00, 256}}},
+                                "",
+                                "its base address registers 0 and 3 overlap"},
                     LeftOutCase{
                         "ConfiguredBaseBarIsMemory",
                         {{0, {0xE800, 16}}, {1, {0xF0000000, 4096, false}}, {3, {0xEC00, 256}}},
@@ -262,6 +274,30 @@ QString ReachableCopyOfPoke(const QString &Folder)
             return {};
     }
     return Bin + "/" + Poke.fileName();
+}
+
+TEST(PciScan, CardsWhosePortsOverlapAreLeftOutInPairsNamingBoth)
+{
+    FakeSysfs Sys(Config);
+    // Two cards on the same ports, and a wide register over a third card's.
+    Sys.AddDevice("0000:05:00.0", VendorA, 0x6CB0, {{0, {0xD000, 32}}, {3, {0xD400, 256}}});
+    Sys.AddDevice("0000:06:00.0", VendorA, 0x6C98, {{0, {0xD000, 16}}, {3, {0xD400, 256}}});
+    Sys.AddDevice("0000:07:00.0", VendorA, 0x6C98, {{0, {0xE800, 16}}, {3, {0xEC00, 256}}});
+    Sys.AddDevice("0000:08:00.0", VendorA, 0x6C98, {{0, {0xE000, 0x1000}}, {3, {0xF000, 256}}});
+    Sys.AddDevice("0000:09:00.0", VendorA, 0x6C98, {{0, {0xB000, 16}}, {3, {0xB400, 256}}});
+    testing::internal::CaptureStderr();
+    const int32_t Count = GetNumCards();
+    const std::string Messages = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(Count, 1) << Messages;
+    uint32_t DeviceID = 0, Base = 0;
+    QueryCardInfo(0, &DeviceID, &Base, nullptr, nullptr);
+    EXPECT_EQ(Base, 0xB000u);
+    for (const char *Pair : {"0000:05:00.0 (vendor 0x1a2b, device 0x6cb0) and 0000:06:00.0",
+                             "0000:07:00.0 (vendor 0x1a2b, device 0x6c98) and 0000:08:00.0"})
+        EXPECT_NE(Messages.find(std::string("tessdrv: PCI cards ") + Pair), std::string::npos)
+            << Messages;
+    EXPECT_EQ(std::count(Messages.begin(), Messages.end(), '\n'), 2) << Messages;
+    EXPECT_NE(Messages.find("left out: their I/O port registers overlap"), std::string::npos);
 }
 
 // tessdrv_poke in a process of its own, as a user without write permission
