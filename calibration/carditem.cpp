@@ -1,7 +1,7 @@
 #include "carditem.h"
 
 #include "boardfacts/registermap.h"
-#include "calibration/pciplaces.h"
+#include "calibration/backendinuse.h"
 #include "calibration/statefolder.h"
 #include "driver/tessdrv.h"
 
@@ -23,7 +23,7 @@ std::optional<TCardItem> TCardItem::ForCard(uint32_t DeviceID, uint32_t Base, ui
 QList<TCardItem> TCardItem::ListCards(int32_t MaxCards)
 {
     QList<TCardItem> Items;
-    const TPciPlaces Places = TPciPlaces::Current();
+    const TBackendInUse Places = TBackendInUse::Current();
     const int32_t Count = std::min<int32_t>(GetNumCards(), MaxCards);
     for (int32_t CardNum = 0; CardNum < Count; ++CardNum) {
         uint32_t DeviceID = 0, Base = 0, Bar = 0;
@@ -33,6 +33,7 @@ QList<TCardItem> TCardItem::ListCards(int32_t MaxCards)
             Item->Index = CardNum;
             Item->CalBlockFound = BarFound;
             Item->PciAddress = Places.Of(Base, Bar);
+            Item->Simulated = !Places.RealBoards();
             Items.append(*Item);
         }
     }

@@ -29,6 +29,9 @@ struct TCardItem {
     // boards; empty on the simulation. Firmware may move a card's I/O
     // addresses, never its slot, so this is what names a real card for good.
     QString PciAddress;
+    // The driver simulates the card (a typo in its configuration falls
+    // back to the simulation, which a user must be told).
+    bool Simulated = true;
 
     // The entry of a card with a supported PCI device ID; none otherwise.
     static std::optional<TCardItem> ForCard(uint32_t DeviceID, uint32_t Base, uint32_t Bar);

@@ -48,7 +48,9 @@ bool ReadId(const std::string &Path, uint16_t &Id, std::string &Problem)
         return false;
     unsigned Value = 0;
     int Used = 0;
-    if (std::sscanf(Text.c_str(), "0x%4x%n", &Value, &Used) != 1 || Used != 6) {
+    // Nothing but the line's end may follow: "0x12345" is no 16-bit ID.
+    if (std::sscanf(Text.c_str(), "0x%4x%n", &Value, &Used) != 1 || Used != 6
+        || Text.find_first_not_of("\n", 6) != std::string::npos) {
         Problem = Path + " holds no 16-bit hexadecimal ID";
         return false;
     }

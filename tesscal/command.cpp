@@ -34,7 +34,8 @@ QJsonObject TCommand::CardJson(const TCardItem &Card)
                      {"base", Hex(Card.CardBase)},
                      {"calBase", Hex(Card.CalBase)},
                      {"model", Card.Model->Name},
-                     {"channels", Card.LastChannel + 1}};
+                     {"channels", Card.LastChannel + 1},
+                     {"simulated", Card.Simulated}};
     if (!Card.PciAddress.isEmpty())
         Json["pciAddress"] = Card.PciAddress;
     return Json;

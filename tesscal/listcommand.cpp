@@ -1,5 +1,6 @@
 #include "listcommand.h"
 
+#include "calibration/backendinuse.h"
 #include "tesscal/cardselection.h"
 
 #include <QJsonArray>
@@ -15,6 +16,13 @@ int TListCommand::Run(const QCommandLineParser &, const QStringList &, TConsole 
     const QList<TCardItem> Cards = TCardSelection::Cards(&Error);
     if (Cards.isEmpty())
         return Console.Fail(Error);
+    // Without a configuration the simulation is the default and goes
+    // without saying; with one, a mistake may have put it in use.
+    const QString Config = TBackendInUse::Current().ConfigFile();
+    if (Cards.first().Simulated && !Config.isEmpty())
+        Console.Message(QStringLiteral("the cards are simulated: the driver's configuration %1 "
+                                       "selects no real boards (tessdrv-info tells why)")
+                            .arg(Config));
     if (Console.Json()) {
         QJsonArray Array;
         for (const TCardItem &Card : Cards)

@@ -6,10 +6,12 @@
 #include "pcidriver/udevrule.h"
 #include "simdriver/cardlist.h"
 #include "tessbus/driverconfig.h"
+#include "tessbus/printable.h"
 
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -25,11 +27,19 @@ QString ModelName(uint32_t DeviceID)
     return Model ? QString::fromUtf8(Model->Name) : QStringLiteral("unknown model");
 }
 
-// True when this program may read and write the file, as its effective
-// user; the file is not opened.
-bool ReadWritable(const std::string &Path)
+// What the driver will make of a card's resource file, as this program's
+// effective user; the file is not opened. The driver opens only a regular
+// file, never through a symbolic link.
+QString ResourceState(const std::string &Path)
 {
-    return faccessat(AT_FDCWD, Path.c_str(), R_OK | W_OK, AT_EACCESS) == 0;
+    struct stat Info {};
+    if (lstat(Path.c_str(), &Info) != 0)
+        return QStringLiteral("missing");
+    if (!S_ISREG(Info.st_mode))
+        return QStringLiteral("not a regular file, so the driver refuses it");
+    if (faccessat(AT_FDCWD, Path.c_str(), R_OK | W_OK, AT_EACCESS) != 0)
+        return QStringLiteral("not writable by this user (see tessdrv-info --udev-rule)");
+    return {};
 }
 
 QString Register(const pcidriver::PciDevice &Device, int Bar)
@@ -50,24 +60,39 @@ void FlushErrors(const std::string &Errors, QTextStream &Err)
     Err.flush();
 }
 
-int ListPciCards(const pcidriver::PciScan &Scan, QTextStream &Out)
+// "resource files: readable and writable", or what is wrong with the first
+// of the card's two files that the driver cannot use.
+QString ResourceFiles(const pcidriver::PciCard &Card, bool &Usable)
+{
+    for (const int Bar : {Card.BaseBar, boardfacts::CalBlockBar}) {
+        const QString State = ResourceState(Card.Device.ResourceFile(Bar));
+        if (!State.isEmpty()) {
+            Usable = false;
+            return QStringLiteral("resource files: resource%1 is %2").arg(Bar).arg(State);
+        }
+    }
+    Usable = true;
+    return QStringLiteral("resource files: readable and writable");
+}
+
+// The cards of the configured vendors, numbered as the driver numbers them
+// (under Heading), then the devices of a known model of other vendors.
+int ListPciCards(const pcidriver::PciScan &Scan, const QString &Heading, QTextStream &Out)
 {
     int Usable = 0;
-    Out << "Cards:" << (Scan.Cards.empty() ? " none" : "") << "\n";
+    if (!Heading.isEmpty())
+        Out << Heading << ":" << (Scan.Cards.empty() ? " none" : "") << "\n";
     for (size_t Index = 0; Index < Scan.Cards.size(); ++Index) {
         const pcidriver::PciCard &Card = Scan.Cards[Index];
-        const bool Writable = ReadWritable(Card.Device.ResourceFile(Card.BaseBar))
-            && ReadWritable(Card.Device.ResourceFile(boardfacts::CalBlockBar));
+        bool Writable = false;
+        const QString Files = ResourceFiles(Card, Writable);
         Usable += Writable ? 1 : 0;
         Out << "  " << Index << ": " << ModelName(Card.Device.DeviceID) << " at "
             << QString::fromStdString(Card.Device.Address) << ", vendor " << Hex(Card.Device.Vendor)
             << ", device " << Hex(Card.Device.DeviceID) << "\n"
             << "     base " << Register(Card.Device, Card.BaseBar) << ", calibration "
             << Register(Card.Device, boardfacts::CalBlockBar) << "\n"
-            << "     resource files: "
-            << (Writable ? "readable and writable"
-                         : "not writable by this user (see tessdrv-info --udev-rule)")
-            << "\n";
+            << "     " << Files << "\n";
     }
     if (!Scan.Foreign.empty()) {
         Out << "Devices of a known model whose vendor is not configured (not used; add the "
@@ -120,10 +145,23 @@ int TInfoReport::Write(QTextStream &Out, QTextStream &Err)
         Out << (Config.Vendors.empty() ? "none" : "") << "\n";
         Out << "PCI devices read from: " << QString::fromStdString(Root) << "\n";
     }
-    const int Usable = Choice.InUse == tessbus::Backend::Pci ? ListPciCards(*Choice.Scan, Out)
-                                                             : ListSimulatedCards(Errors, Out);
-    if (Choice.InUse == tessbus::Backend::Simulated && Choice.Scan)
-        ListPciCards(*Choice.Scan, Out);
+    if (Choice.InUse == tessbus::Backend::Pci)
+        return Finish(ListPciCards(*Choice.Scan, QStringLiteral("Cards"), Out), Errors, Out, Err);
+    const int Usable = ListSimulatedCards(Errors, Out);
+    // The boards in the machine are shown all the same (never touched), so
+    // that a new user sees the vendor ID to configure.
+    const pcidriver::PciScan Scan = Choice.Scan ? *Choice.Scan
+                                                : pcidriver::PciScan::Run(Root, Config, Errors);
+    ListPciCards(Scan,
+                 Scan.Cards.empty()
+                     ? QString()
+                     : QStringLiteral("PCI cards (not used: the simulation is in use)"),
+                 Out);
+    return Finish(Usable, Errors, Out, Err);
+}
+
+int TInfoReport::Finish(int Usable, const std::string &Errors, QTextStream &Out, QTextStream &Err)
+{
     Out.flush();
     FlushErrors(Errors, Err);
     return Usable > 0 ? 0 : 1;
@@ -133,7 +171,7 @@ int TInfoReport::WriteUdevRule(const QString &Group, QTextStream &Out, QTextStre
 {
     const std::string Name = Group.toStdString();
     if (!pcidriver::IsSafeGroupName(Name)) {
-        Err << "tessdrv-info: \"" << Group
+        Err << "tessdrv-info: \"" << QString::fromStdString(tessbus::Printable(Name))
             << "\" is no group name (letters, digits, '_' and '-', at most 32)\n";
         return 2;
     }

@@ -4,11 +4,15 @@
 #include "support/fakesysfs.h"
 #include "support/simdriverenv.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -108,6 +112,61 @@ TEST(TessdrvInfo, NamesTheSimulationWhenItIsInUse)
         << Result.Out.toStdString();
     // What auto looked for, so that a new user sees the vendor to configure.
     EXPECT_TRUE(Result.Out.contains("PCI-VRX-16 at 0000:05:00.0, vendor 0x1a2b"));
+    // One list of cards: the simulated ones.
+    EXPECT_EQ(Result.Out.count("Cards"), 1) << Result.Out.toStdString();
+}
+
+TEST(TessdrvInfo, ShowsTheBoardsInTheMachineWithoutAnyConfiguration)
+{
+    SimDriverEnv Simulation({"0x6CA8 0xA800 0xAC00"});
+    FakeSysfs Sys("");
+    AddCards(Sys);
+    const TRun Result = Info({});
+    EXPECT_EQ(Result.Status, 0);
+    EXPECT_TRUE(Result.Out.contains("Backend in use: simulated")) << Result.Out.toStdString();
+    for (const char *Device :
+         {"PCI-VRX-4 at 0000:01:00.0, vendor 0x1a2b", "PCI-VRX-8V at 0000:03:00.0, vendor 0x5e6f"})
+        EXPECT_TRUE(Result.Out.contains(Device)) << Device << "\n" << Result.Out.toStdString();
+    EXPECT_TRUE(Result.Out.contains("not used")) << Result.Out.toStdString();
+}
+
+TEST(TessdrvInfo, AResourceFileTheDriverRefusesIsNotCalledWritable)
+{
+    const struct {
+        const char *Name;
+        std::function<bool(const QString &)> Replace;
+    } Cases[] = {
+        {"FIFO", [](const QString &Path) { return mkfifo(QFile::encodeName(Path), 0666) == 0; }},
+        {"folder", [](const QString &Path) { return QDir().mkdir(Path); }},
+        {"link", [](const QString &Path) { return QFile::link(Path + ".real", Path); }},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        FakeSysfs Sys("backend = pci\npci-vendor = 0x1a2b\n");
+        Sys.AddDevice("0000:05:00.0", 0x1A2B, 0x6CB0, {{0, {0xD000, 32}}, {3, {0xD400, 256}}});
+        const QString Cal = Sys.ResourceFile("0000:05:00.0", 3);
+        ASSERT_TRUE(QFile::rename(Cal, Cal + ".real"));
+        ASSERT_TRUE(Case.Replace(Cal));
+        const TRun Result = Info({});
+        EXPECT_EQ(Result.Status, 1);
+        EXPECT_TRUE(Result.Out.contains(
+            "resource files: resource3 is not a regular file, so the driver refuses it"))
+            << Result.Out.toStdString();
+    }
+}
+
+TEST(TessdrvInfo, AVendorFileWithMoreThanFourDigitsIsNoVendorID)
+{
+    FakeSysfs Sys("backend = pci\npci-vendor = 0x1234\n");
+    Sys.AddDevice("0000:05:00.0", 0x1234, 0x6CB0, {{0, {0xD000, 32}}, {3, {0xD400, 256}}});
+    QFile Vendor(Sys.Root() + "/0000:05:00.0/vendor");
+    ASSERT_TRUE(Vendor.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    Vendor.write("0x12345\n");
+    Vendor.close();
+    const TRun Result = Info({});
+    EXPECT_EQ(Result.Status, 1);
+    EXPECT_TRUE(Result.Out.contains("Cards: none")) << Result.Out.toStdString();
+    EXPECT_TRUE(Result.Err.contains("holds no 16-bit hexadecimal ID")) << Result.Err.toStdString();
 }
 
 TEST(TessdrvInfo, PrintsTheUdevRuleOfTheTemplateForTheConfiguredVendors)
@@ -137,10 +196,12 @@ TEST(TessdrvInfo, PrintsTheUdevRuleOfTheTemplateForTheConfiguredVendors)
 TEST(TessdrvInfo, RefusesAGroupNameTheRuleCannotCarryAndAMissingVendor)
 {
     FakeSysfs Sys("pci-vendor = 0x1a2b\n");
-    for (const char *Group : {"staff;reboot", "a b", "-x", "1abc", "$(id)", ""}) {
+    for (const char *Group : {"staff;reboot", "a b", "-x", "1abc", "$(id)", "", "x\x1b[2J\a"}) {
         const TRun Result = Info({"--udev-rule", Group});
         EXPECT_EQ(Result.Status, 2) << Group;
         EXPECT_EQ(Result.Out, "") << Group;
+        // The terminal gets no escape sequence or bell from the message.
+        EXPECT_FALSE(Result.Err.contains('\x1b') || Result.Err.contains('\a')) << Group;
     }
     Sys.WriteConfig("backend = pci\n");
     const TRun Result = Info({"--udev-rule", "staff"});

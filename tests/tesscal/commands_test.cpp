@@ -28,7 +28,8 @@ TEST_F(TessCalTest, ListShowsTheCardsAsCalibDoes)
                            {"base", "0xD000"},
                            {"calBase", "0xD400"},
                            {"model", "PCI-VRX-16"},
-                           {"channels", 16}}));
+                           {"channels", 16},
+                           {"simulated", true}}));
     const TRun Unknown = Run({"show", "1"});
     EXPECT_EQ(Unknown.Status, 1);
     EXPECT_EQ(Unknown.Err, "tesscal: card 1 (device ID 0x1234) is not a supported model\n");

@@ -8,6 +8,8 @@
 #include "support/fakesysfs.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
@@ -72,6 +74,39 @@ TEST_F(TessCalTest, ARealCardsBackupAndHistoryFollowItsSlotWhenItsAddressesMove)
     ASSERT_EQ(Lines.size(), 2) << History.Out.toStdString();
     EXPECT_TRUE(Lines[0].contains("Calib")) << History.Out.toStdString();
     EXPECT_TRUE(Lines[1].contains("tesscal")) << History.Out.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TessCalTest, ListSaysWhetherTheCardsAreRealOrSimulated)
+{
+    Start({Card4});
+    FakeSysfs Sys("");
+    Sys.AddDevice(Slot, 0x1A2B, 0x6CB0, {{0, {0xD000, 32}}, {3, {0xD400, 256}}});
+    const struct {
+        const char *Config;
+        bool Simulated;
+        const char *Text;
+    } Cases[] = {
+        {"backend = pci\npci-vendor = 0x1a2b\n", false, "BASE: D000:D400:16"},
+        // A typo falls back to the simulation: the user must see that.
+        {"backend = pcii\npci-vendor = 0x1a2b\n", true, "BASE: E800:EC00:4"},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Config);
+        Sys.WriteConfig(Case.Config);
+        const TRun List = Run({"list", "--json"});
+        ASSERT_EQ(List.Status, 0) << List.Err.toStdString();
+        const QJsonObject Card
+            = QJsonDocument::fromJson(List.Out.toUtf8()).array().first().toObject();
+        EXPECT_EQ(Card["text"].toString(), Case.Text);
+        EXPECT_EQ(Card["simulated"].toBool(!Case.Simulated), Case.Simulated);
+        EXPECT_EQ(Card.contains("pciAddress"), !Case.Simulated);
+        EXPECT_EQ(List.Err.contains("the cards are simulated"), Case.Simulated)
+            << List.Err.toStdString();
+    }
 }
 
 } // namespace

@@ -1,11 +1,11 @@
-#include "pciplaces.h"
+#include "backendinuse.h"
 
 #include "boardfacts/registermap.h"
 #include "pcidriver/backendchoice.h"
 
 #include <cstdlib>
 
-TPciPlaces TPciPlaces::Current()
+TBackendInUse TBackendInUse::Current()
 {
     // The driver reports configuration and sysfs problems itself.
     std::string Ignored;
@@ -13,9 +13,11 @@ TPciPlaces TPciPlaces::Current()
         tessbus::ConfigEnvironment::FromProcess(), Ignored);
     const pcidriver::BackendChoice Choice = pcidriver::BackendChoice::Make(
         Config, pcidriver::PciScan::Root(std::getenv("TESSDRV_SYSFS_ROOT")), Ignored);
-    TPciPlaces Places;
+    TBackendInUse Places;
+    Places.FConfigFile = QString::fromStdString(Config.File);
     if (Choice.InUse != tessbus::Backend::Pci || !Choice.Scan)
         return Places;
+    Places.FRealBoards = true;
     for (const pcidriver::PciCard &Card : Choice.Scan->Cards) {
         const auto CalBase = static_cast<uint32_t>(Card.Device.Bars[boardfacts::CalBlockBar].Start);
         Places.FAddresses[{Card.Base(), CalBase}] = QString::fromStdString(Card.Device.Address);
@@ -23,7 +25,7 @@ TPciPlaces TPciPlaces::Current()
     return Places;
 }
 
-QString TPciPlaces::Of(uint32_t Base, uint32_t CalBase) const
+QString TBackendInUse::Of(uint32_t Base, uint32_t CalBase) const
 {
     const auto Found = FAddresses.find({Base, CalBase});
     return Found == FAddresses.end() ? QString() : Found->second;
