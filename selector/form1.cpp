@@ -138,7 +138,7 @@ void TForm1::FormCreate(QObject *)
         // The programs' names on Linux, and where they are found.
         "If there is an error, you can manually run Larkfield for the 16/8 models, or Wrenfield for the "
         "6/4/2 models; both are in the folder of Settings or on your PATH.",
-        "The Calibrate button will run Calib.exe, a graphical calibration program capable of calibrating any of "
+        "The Calibrate button will run Calib, a graphical calibration program capable of calibrating any of "
         "these models.",
     };
     // Replacing the whole text leaves the memo showing its first line.

@@ -169,6 +169,30 @@ TEST(TessdrvInfo, AVendorFileWithMoreThanFourDigitsIsNoVendorID)
     EXPECT_TRUE(Result.Err.contains("holds no 16-bit hexadecimal ID")) << Result.Err.toStdString();
 }
 
+TEST(TessdrvInfo, HelpAndUsageErrorsAreItsOwn)
+{
+    const TRun Help = Info({"--help"});
+    EXPECT_EQ(Help.Status, 0);
+    EXPECT_TRUE(Help.Out.startsWith("Usage: tessdrv-info [--udev-rule GROUP]\n"))
+        << Help.Out.toStdString();
+    EXPECT_FALSE(Help.Out.contains("Qt")) << Help.Out.toStdString();
+    const struct {
+        QStringList Arguments;
+        const char *Message;
+    } Cases[] = {
+        {{"--udev-rule"}, "tessdrv-info: --udev-rule needs a GROUP\n"},
+        {{"--bogus"}, "tessdrv-info: unknown option '--bogus'\n"},
+        {{"cards"}, "tessdrv-info: unexpected argument 'cards'\n"},
+    };
+    for (const auto &Case : Cases) {
+        const TRun Result = Info(Case.Arguments);
+        EXPECT_EQ(Result.Status, 2) << Case.Message;
+        EXPECT_EQ(Result.Out, "") << Case.Message;
+        EXPECT_EQ(Result.Err,
+                  QString(Case.Message) + "Try 'tessdrv-info --help' for more information.\n");
+    }
+}
+
 TEST(TessdrvInfo, PrintsTheUdevRuleOfTheTemplateForTheConfiguredVendors)
 {
     FakeSysfs Sys("pci-vendor = 0x1a2b, 0x3c4d\n");

@@ -176,7 +176,7 @@ TEST(Selector, StoredWindow)
              "card's image.",
              "If there is an error, you can manually run Larkfield for the 16/8 models, or "
              "Wrenfield for the 6/4/2 models; both are in the folder of Settings or on your PATH.",
-             "The Calibrate button will run Calib.exe, a graphical calibration program capable "
+             "The Calibrate button will run Calib, a graphical calibration program capable "
              "of calibrating any of these models."}));
 }
 
