@@ -7,6 +7,7 @@
 #include "platform/image.h"
 #include "platform/messagebox.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -184,6 +185,14 @@ void TMainFrm::AddressListChange()
             "Error: Card Not Found", platform::MB_OK);
         return;
     }
+    // A running timer takes its lock along to the new card; when that card
+    // is in use, the old one stays chosen.
+    const int Index = AddressList->currentIndex();
+    TCardLock NewCardLock;
+    if (FCardLock.Held() && Index != FCardIndex && !LockCard(Index, &NewCardLock)) {
+        AddressList->setCurrentIndex(FCardIndex);
+        return;
+    }
     if (FState.FirstSelection) {
         FState.FirstSelection = false;
     } else {
@@ -191,8 +200,11 @@ void TMainFrm::AddressListChange()
         StoreCalValues();
         AddMemoLine("New Card Selected: " + AddressList->currentText());
     }
+    if (NewCardLock.Held())
+        FCardLock = std::move(NewCardLock);
+    FCardIndex = Index;
 
-    const auto Item = AddressList->itemData(AddressList->currentIndex()).value<TCardItem>();
+    const auto Item = AddressList->itemData(Index).value<TCardItem>();
     FState.CardBase = Item.CardBase;
     FState.CalBase = Item.CalBase;
     CardName->setText(Item.Heading());
@@ -218,7 +230,40 @@ void TMainFrm::AddMemoLine(const QString &Line)
     Memo1->ensureCursorVisible();
 }
 
+// Takes the exclusive lock of the listed card at Index into Lock; false after
+// telling the user who holds it, so that the caller can stay where it was.
+bool TMainFrm::LockCard(int Index, TCardLock *Lock)
+{
+    const auto Item = AddressList->itemData(Index).value<TCardItem>();
+    QString Why;
+    switch (Lock->Take(Item, TCardLock::lmExclusive, QStringLiteral("Calib"), &Why)) {
+    case TCardLock::lrTaken:
+        return true;
+    case TCardLock::lrBusy:
+        platform::MessageBox(this,
+                             QStringLiteral("The card %1 is in use by %2. Close it and try again.")
+                                 .arg(Item.Text(), Why),
+                             "Card in use", platform::MB_OK | platform::MB_ICONWARNING);
+        return false;
+    case TCardLock::lrFailed:
+        break;
+    }
+    platform::MessageBox(this,
+                         QStringLiteral("The card %1 cannot be locked against other programs: %2.")
+                             .arg(Item.Text(), Why),
+                         "Card Lock", platform::MB_OK | platform::MB_ICONWARNING);
+    return false;
+}
+
 void TMainFrm::ExitButtonClick() { close(); }
+
+// A closed window drives no card, so the card is free for other programs.
+void TMainFrm::closeEvent(QCloseEvent *Event)
+{
+    timer->stop();
+    FCardLock.Release();
+    QWidget::closeEvent(Event);
+}
 
 void TMainFrm::SetClientHeight(int Height) { setFixedSize(ClientWidth, Height); }
 

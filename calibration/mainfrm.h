@@ -8,6 +8,7 @@
 #include "calibration/calregisters.h"
 #include "calibration/calstate.h"
 #include "calibration/carditem.h"
+#include "calibration/cardlock.h"
 
 #include <QWidget>
 
@@ -86,6 +87,7 @@ public:
     void WriteCalValue(int Channel, uint16_t Value) const;
 
 protected:
+    void closeEvent(QCloseEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
     void showEvent(QShowEvent *Event) override;
 
@@ -96,6 +98,7 @@ private:
     void CreateChannelRow(int Channel);
     void SetClientHeight(int Height);
     void AddMemoLine(const QString &Line);
+    bool LockCard(int Index, TCardLock *Lock);
     void ShowStepLabels(const QString &Caption, const QString &Caption2);
     void ShowRangeLabels();
     void StartStep(QPushButton *Button, TCalPhase NewPhase, const QString &Caption);
@@ -117,5 +120,9 @@ private:
     bool FCentred = false;
     std::array<std::optional<TLoadedByte>, NumChannels> FLoaded{};
     std::optional<TCalHistory> FHistory; // of the selected card
+    int FCardIndex = -1;                 // the selected card's place in AddressList
+    // The selected card, held exclusively while the output timer drives it
+    // and while range bytes are written.
+    TCardLock FCardLock;
     bool FHistoryWarned = false;
 };

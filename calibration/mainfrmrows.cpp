@@ -101,6 +101,11 @@ void TMainFrm::ButtonClick(QPushButton *Sender)
     const int Range = Box->currentIndex();
     if (!boardfacts::IsRange(Range))
         return;
+    // The range byte is written under the card's lock, unless a running
+    // timer (or Set All Ranges) holds it already.
+    const bool Held = FCardLock.Held();
+    if (!Held && !LockCard(FCardIndex, &FCardLock))
+        return;
 
     ChanButtons[Channel]->hide();
     ChanRangeLabels[Channel]->setText(Box->currentText());
@@ -109,6 +114,8 @@ void TMainFrm::ButtonClick(QPushButton *Sender)
     Box->hide();
     Registers().WriteRange(Channel, static_cast<uint8_t>(Range));
     LoadCalValue(Channel);
+    if (!Held)
+        FCardLock.Release();
 
     for (int Other = 0; Other <= FState.LastChannel; ++Other)
         if (!ChanButtons[Other]->isHidden())
@@ -125,10 +132,16 @@ void TMainFrm::RangesBoxChange()
 void TMainFrm::RangesButtonClick()
 {
     const int Range = RangesBox->currentIndex();
+    // One lock for all the channels' writes.
+    const bool Held = FCardLock.Held();
+    if (!Held && !LockCard(FCardIndex, &FCardLock))
+        return;
     for (int Channel = 0; Channel <= FState.LastChannel; ++Channel) {
         SelectChannelRange(Channel, Range);
         ChanButtons[Channel]->click();
     }
+    if (!Held)
+        FCardLock.Release();
 }
 
 void TMainFrm::UpdateChannels()

@@ -122,6 +122,9 @@ void TMainFrm::ShowRangeLabels()
 // codes and drive the outputs with them.
 void TMainFrm::StartStep(QPushButton *Button, TCalPhase NewPhase, const QString &Caption)
 {
+    // The timer's card is held for as long as the timer runs.
+    if (!FCardLock.Held() && !LockCard(FCardIndex, &FCardLock))
+        return;
     timer->stop();
     Button->setEnabled(false);
     StoreCalValues();
@@ -147,6 +150,7 @@ void TMainFrm::DoneButtonClick()
     timer->stop();
     DoneButton->setEnabled(false);
     StoreCalValues();
+    FCardLock.Release();
     ShowRangeLabels();
     FState.Phase = cpRanges;
     UpdateChannels();

@@ -136,6 +136,10 @@ int TAutoCommand::Run(const QCommandLineParser &Parser, const QStringList &Argum
     Options.Settle = std::chrono::milliseconds(static_cast<int>(*Settle));
     Options.Average = static_cast<int>(*Average);
     Options.Route = Parser.value(RouteOption);
+    // Held from the first reading of the card to the end of the write.
+    const auto Lock = LockCard(*Card, TCardLock::lmExclusive, Console, &Status);
+    if (!Lock)
+        return Status;
 
     TInterruptWatcher Watcher;
     TScpiMeter Meter(*Address,

@@ -24,6 +24,9 @@ int TBackupCommand::Run(const QCommandLineParser &, const QStringList &Arguments
     const auto Card = SelectCard(Arguments.at(0), Console, &Status);
     if (!Card)
         return Status;
+    const auto Lock = LockCard(*Card, TCardLock::lmShared, Console, &Status);
+    if (!Lock)
+        return Status;
     const QString Path = SaveBackup(*Card, ReadCard(*Card, Console), Arguments.value(1), Console);
     if (Path.isEmpty())
         return esFailure;

@@ -20,6 +20,37 @@ QString RangeText(int Range)
 
 } // namespace
 
+std::optional<TCardLock> TCommand::LockCard(const TCardItem &Card, TCardLock::TMode Mode,
+                                            TConsole &Console, int *Status)
+{
+    const bool Writer = Mode == TCardLock::lmExclusive;
+    const QString Name = QStringLiteral("card %1 (%2)").arg(Card.Index).arg(Card.Text());
+    TCardLock Lock;
+    QString Why;
+    switch (Lock.Take(Card, Mode, QStringLiteral("tesscal"), &Why)) {
+    case TCardLock::lrTaken:
+        return Lock;
+    case TCardLock::lrBusy:
+        *Status = Console.Fail(QStringLiteral("%1 is in use by %2; %3")
+                                   .arg(Name, Why,
+                                        Writer ? QStringLiteral("nothing written")
+                                               : QStringLiteral("try again when it is done")));
+        return std::nullopt;
+    case TCardLock::lrFailed:
+        break;
+    }
+    if (Writer) {
+        *Status = Console.Fail(
+            QStringLiteral("%1 cannot be locked against other programs: %2; nothing written")
+                .arg(Name, Why));
+        return std::nullopt;
+    }
+    Console.Message(
+        QStringLiteral("%1 cannot be locked against other programs (%2); reading it anyway")
+            .arg(Name, Why));
+    return Lock;
+}
+
 TCalBlock TCommand::ReadCard(const TCardItem &Card, TConsole &Console)
 {
     return TCalBlock::Read(TCalRegisters(Card.CardBase, Card.CalBase), Card.LastChannel + 1,

@@ -7,6 +7,7 @@
 #include "calibration/calblock.h"
 #include "calibration/calchange.h"
 #include "calibration/carditem.h"
+#include "calibration/cardlock.h"
 #include "tesscal/console.h"
 
 #include <QCommandLineOption>
@@ -43,6 +44,12 @@ protected:
     // The card Text names; none after reporting why, with the exit status
     // in Status (a usage error when Text cannot name a card at all).
     static std::optional<TCardItem> SelectCard(const QString &Text, TConsole &Console, int *Status);
+    // The card's lock, taken without waiting: exclusive to write, shared to
+    // read. None after reporting who holds it, with the exit status in
+    // Status. A reader goes on, without the lock, when no lock file can be
+    // used; a writer does not.
+    static std::optional<TCardLock> LockCard(const TCardItem &Card, TCardLock::TMode Mode,
+                                             TConsole &Console, int *Status);
     // The card's whole calibration block, with a progress line.
     static TCalBlock ReadCard(const TCardItem &Card, TConsole &Console);
     // Saves the card's block as a backup to Path, or to the default place

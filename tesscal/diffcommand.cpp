@@ -68,6 +68,10 @@ int TDiffCommand::Run(const QCommandLineParser &, const QStringList &Arguments,
             : TCardSelection::Find(Second, &Error);
         if (!Card)
             return Console.Fail(Error);
+        int Status = esFailure;
+        const auto Lock = LockCard(*Card, TCardLock::lmShared, Console, &Status);
+        if (!Lock)
+            return Status;
         New = {QStringLiteral("card %1 (%2) now").arg(Card->Index).arg(Card->Text()),
                TBackupFile::OfCard(*Card, ReadCard(*Card, Console))};
     }

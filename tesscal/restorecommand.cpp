@@ -65,8 +65,16 @@ int TRestoreCommand::Run(const QCommandLineParser &Parser, const QStringList &Ar
     if (!Card)
         return Console.Fail(Error);
 
+    // Held from the first read to the end: nothing else writes the card in
+    // between.
+    const bool DryRunOnly = Parser.isSet(DryRunOption);
+    int Status = esFailure;
+    const auto Lock = LockCard(*Card, DryRunOnly ? TCardLock::lmShared : TCardLock::lmExclusive,
+                               Console, &Status);
+    if (!Lock)
+        return Status;
     const TCalBlock Current = ReadCard(*Card, Console);
-    if (Parser.isSet(DryRunOption))
+    if (DryRunOnly)
         return DryRun(Current.ChangesTo(Backup->Block), Console);
     return Restore(*Backup, File, *Card, Current, Console);
 }

@@ -33,6 +33,9 @@ int TShowCommand::Run(const QCommandLineParser &, const QStringList &Arguments,
     const auto Card = SelectCard(Arguments.at(0), Console, &Status);
     if (!Card)
         return Status;
+    const auto Lock = LockCard(*Card, TCardLock::lmShared, Console, &Status);
+    if (!Lock)
+        return Status;
     const TCalBlock Block = ReadCard(*Card, Console);
     if (Console.Json())
         PrintJson(*Card, Block, Console);

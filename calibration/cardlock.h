@@ -1,0 +1,54 @@
+#pragma once
+// The lock every program of the suite takes on a card before it reads or
+// writes its calibration, so that two programs never calibrate one card at
+// once. It is an advisory flock on a file named after the card: for a real
+// board /run/lock/tessdrv/<PCI address>.lock (TESSDRV_LOCK_DIR replaces the
+// folder, for tests), for a simulated one <DEVICE>-<BASE>-<BAR3>.lock in the
+// driver's state folder. The kernel drops a flock when its holder dies, so a
+// killed program blocks no one.
+//
+// flock cannot tell who holds it: an exclusive holder writes "PROGRAM PID"
+// into the file as a hint for the message of whoever is refused. Shared
+// holders write nothing, since several of them would overwrite each other.
+// The hint never decides anything.
+
+#include "calibration/carditem.h"
+
+#include <QString>
+
+class TCardLock {
+public:
+    enum TMode { lmShared, lmExclusive };
+    enum TResult {
+        lrTaken,
+        lrBusy,   // another holder has it: Why names that holder
+        lrFailed, // no lock file could be used: Why says why
+    };
+
+    TCardLock() = default;
+    ~TCardLock();
+    TCardLock(TCardLock &&Other) noexcept;
+    TCardLock &operator=(TCardLock &&Other) noexcept;
+    TCardLock(const TCardLock &) = delete;
+    TCardLock &operator=(const TCardLock &) = delete;
+
+    // The card's lock file; empty when no folder can be named.
+    static QString PathFor(const TCardItem &Card);
+
+    // Takes the card's lock without waiting, Program ("tesscal") being the
+    // hint an exclusive holder leaves. A lock held before is released first.
+    // On lrBusy Why is "tesscal (process 1234)", or "another program" when
+    // the hint is missing or its process gone; on lrFailed the reason.
+    TResult Take(const TCardItem &Card, TMode Mode, const QString &Program, QString *Why);
+
+    bool Held() const { return FHandle >= 0; }
+    // The file of the lock held; empty when none is.
+    QString Path() const { return FPath; }
+    // Gives the lock up (clearing the hint it wrote); nothing when none is held.
+    void Release();
+
+private:
+    int FHandle = -1;
+    bool FHintWritten = false;
+    QString FPath;
+};
