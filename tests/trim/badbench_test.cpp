@@ -79,6 +79,18 @@ TEST_F(TrimRunTest, ReadingsThatDoNotFollowTheCodesAreNeverWritten)
                  return Answer(Instrument, Line);
              });
          }},
+        // Each point takes 5 readings on this bench: the 6th after a route
+        // is the zero's second reading, which only the repeat rule sees.
+        {"a script writing the D/A register once, before the second reading",
+         [&](const QString &Line) {
+             if (Line.startsWith("ROUT:CLOS"))
+                 Reads = 0;
+             return OnRead(Line, [&] {
+                 if (Reads == 6)
+                     OutPort(Card16.Base + boardfacts::DaRegister(Instrument.Probe()), 3000);
+                 return Answer(Instrument, Line);
+             });
+         }},
         {"reversed leads",
          [&](const QString &Line) {
              return OnRead(Line, [&] { return ReadingText(-Instrument.Execute(Line).toDouble()); });
