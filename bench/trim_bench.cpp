@@ -2,7 +2,8 @@
 // timed: every channel of the demo cards in every range, zero and full
 // scale, read through the output model. The counters give the most and the
 // mean readings per point, and the meter time a 16-channel card takes at
-// the default settle time of 300 ms per reading.
+// the default settle time of 300 ms per reading, with the one reading more
+// of each found code that the run's check takes.
 
 #include "trim/trimcard.h"
 #include "trim/trimsearch.h"
@@ -47,8 +48,9 @@ void BM_TrimSearchReadings(benchmark::State &State)
     const double Mean = static_cast<double>(Total) / static_cast<double>(Points);
     State.counters["most_per_point"] = Most;
     State.counters["mean_per_point"] = Mean;
-    // 16 channels, two points each, 300 ms of settling before each reading.
-    State.counters["card16_meter_s"] = 16 * 2 * Mean * 0.3;
+    // 16 channels, two points each, the found code read again, 300 ms of
+    // settling before each reading.
+    State.counters["card16_meter_s"] = 16 * 2 * (Mean + 1) * 0.3;
 }
 BENCHMARK(BM_TrimSearchReadings)->Unit(benchmark::kMicrosecond);
 

@@ -11,7 +11,6 @@
 #include "trim/interruptwatcher.h"
 #include "trim/trimcard.h"
 #include "trim/trimreport.h"
-#include "trim/trimrun.h"
 
 #include "boardfacts/ranges.h"
 
@@ -26,9 +25,11 @@ namespace {
 const QString MeterOption = QStringLiteral("meter");
 const QString ChannelsOption = QStringLiteral("channels");
 const QString RouteOption = QStringLiteral("route");
+const QString RouteCurrentOption = QStringLiteral("route-current");
 const QString SettleOption = QStringLiteral("settle");
 const QString AverageOption = QStringLiteral("average");
 const QString TimeoutOption = QStringLiteral("timeout");
+const QString KeepGoingOption = QStringLiteral("keep-going");
 const QString YesOption = QStringLiteral("yes");
 const QString VerboseOption = QStringLiteral("verbose");
 
@@ -58,13 +59,31 @@ QList<TCalChange> Changes(const TChannelTrim &Trim)
     return List;
 }
 
+// "0, 2, 3"
+QString ChannelsText(const std::vector<int> &Channels)
+{
+    QStringList Texts;
+    for (const int Channel : Channels)
+        Texts << QString::number(Channel);
+    return Texts.join(", ");
+}
+
+// "16 channels", or, when some failed their check, "channels 0, 2, 3".
+QString WrittenText(const TTrimRun &Run)
+{
+    const std::vector<int> Passed = Run.Passed();
+    if (Run.Failed().empty())
+        return QStringLiteral("%1 channels").arg(Passed.size());
+    return QStringLiteral("channels %1").arg(ChannelsText(Passed));
+}
+
 } // namespace
 
 QString TAutoCommand::Summary() const
 {
     return QStringLiteral(
-        "Trim a card's zero and full-scale codes with a SCPI bench meter, then write them on "
-        "confirmation, with a backup first and the history after.");
+        "Trim a card's zero and full-scale codes with a SCPI bench meter, check the readings, "
+        "then write them on confirmation, with a backup first and the history after.");
 }
 
 QList<TArgument> TAutoCommand::Arguments() const
@@ -83,8 +102,13 @@ QList<QCommandLineOption> TAutoCommand::Options() const
          QStringLiteral("LIST")},
         {RouteOption,
          QStringLiteral("A SCPI command that connects the meter to a channel (a scanner card), "
-                        "{ch} the channel from 0, {n} from 1, e.g. 'ROUT:CLOS (@{n})'. Without "
-                        "it tesscal asks you to connect each channel."),
+                        "{ch} the channel from 0, {n} from 1, {n+K} or {ch+K} adding K, e.g. "
+                        "'ROUT:CLOS (@{n})' or 'ROUT:CLOS (@{n+100})' for scanner channels 101, "
+                        "102, ... Without it tesscal asks you to connect each channel."),
+         QStringLiteral("TEMPLATE")},
+        {RouteCurrentOption,
+         QStringLiteral("The same for the 4-20mA channels, whose current needs the meter's "
+                        "current input. Without it tesscal asks you to connect them."),
          QStringLiteral("TEMPLATE")},
         {SettleOption,
          QStringLiteral("Milliseconds to wait after each change of the output (300)."),
@@ -93,6 +117,9 @@ QList<QCommandLineOption> TAutoCommand::Options() const
          QStringLiteral("1")},
         {TimeoutOption, QStringLiteral("Seconds to wait for each answer of the meter (5)."),
          QStringLiteral("S"), QStringLiteral("5")},
+        {KeepGoingOption,
+         QStringLiteral("Go on after a channel whose readings fail the checks, and write the "
+                        "channels that pass.")},
         {YesOption, QStringLiteral("Write the codes found without asking.")},
         {VerboseOption, QStringLiteral("Log every command and answer on standard error.")},
     };
@@ -103,78 +130,39 @@ int TAutoCommand::Run(const QCommandLineParser &Parser, const QStringList &Argum
 {
     // Everything the user gave is checked before the card or the meter is
     // touched.
-    if (!Parser.isSet(MeterOption))
-        return Console.UsageError(QStringLiteral("auto needs --meter CONN"));
-    QString Problem;
-    const std::optional<TScpiAddress> Address = TScpiAddress::Parse(Parser.value(MeterOption),
-                                                                    Problem);
-    if (!Address)
-        return Console.UsageError(Problem);
-    const std::optional<double> Settle = Number(Parser.value(SettleOption), 0, 60000);
-    const std::optional<double> Average = Number(Parser.value(AverageOption), 1, 1000);
-    const std::optional<double> Timeout = Number(Parser.value(TimeoutOption), 0.001, 3600);
-    if (!Settle)
-        return Console.UsageError(QStringLiteral("--settle takes 0..60000 milliseconds"));
-    if (!Average || *Average != std::floor(*Average))
-        return Console.UsageError(QStringLiteral("--average takes a count of 1..1000"));
-    if (!Timeout)
-        return Console.UsageError(QStringLiteral("--timeout takes 0.001..3600 seconds"));
-
     int Status = esSuccess;
+    const std::optional<TSettings> Settings = ReadSettings(Parser, Console, Status);
+    if (!Settings)
+        return Status;
     const std::optional<TCardItem> Card = SelectCard(Arguments.at(0), Console, &Status);
     if (!Card)
         return Status;
-    const int Channels = Card->LastChannel + 1;
-    TTrimRun::TOptions Options;
-    Options.Channels = TChannelList::All(Channels);
-    if (Parser.isSet(ChannelsOption)) {
-        const auto Chosen = TChannelList::Parse(Parser.value(ChannelsOption), Channels, Problem);
-        if (!Chosen)
-            return Console.UsageError(Problem);
-        Options.Channels = *Chosen;
-    }
-    Options.Settle = std::chrono::milliseconds(static_cast<int>(*Settle));
-    Options.Average = static_cast<int>(*Average);
-    Options.Route = Parser.value(RouteOption);
+    TTrimRun::TOptions Options = Settings->Trim;
+    if (!ReadChannels(Parser, Card->LastChannel + 1, Options, Console, Status))
+        return Status;
+    // Now, not after the meter's time was spent on every channel.
+    if (!Settings->Yes && isatty(STDIN_FILENO) != 1)
+        return Console.Fail(QStringLiteral("standard input is no terminal to confirm on: give "
+                                           "--yes to write the codes without asking; nothing "
+                                           "was measured or written"));
     // Held from the first reading of the card to the end of the write.
     const auto Lock = LockCard(*Card, TCardLock::lmExclusive, Console, &Status);
     if (!Lock)
         return Status;
 
     TInterruptWatcher Watcher;
-    TScpiMeter Meter(*Address,
-                     std::chrono::milliseconds(static_cast<qint64>(std::llround(*Timeout * 1000))));
-    if (Parser.isSet(VerboseOption))
+    TScpiMeter Meter(Settings->Address, Settings->Timeout);
+    if (Settings->Verbose)
         Meter.SetLog([&Console](const QString &Line) { Console.Message(Line); });
-    const TTrimCard TrimCard(Card->CardBase, Card->CalBase, Channels);
+    const TTrimCard TrimCard(Card->CardBase, Card->CalBase, Card->LastChannel + 1);
     TTrimRun Run(TrimCard, Meter, Options);
     QObject::connect(&Watcher, &TInterruptWatcher::Interrupt, &Run, &TTrimRun::RequestStop);
     Run.Notice = [&Console](const QString &Text) { Console.Message(Text); };
     Run.Progress = Console.ProgressText();
-    Run.AskConnect = [&](int Channel, int Range) {
-        Console.EndProgress();
-        Console.Prompt(QStringLiteral("Connect the meter to channel %1 (range %2) and press Enter ")
-                           .arg(Channel)
-                           .arg(boardfacts::Ranges()[Range].Name));
-        return TTerminalLine::Read(Watcher).has_value();
-    };
 
     QString Identity;
-    TTrimRun::Outcome Outcome = TTrimRun::Outcome::Done;
-    try {
-        Meter.Open();
-        Identity = Meter.Identify();
-        Console.Message(QStringLiteral("meter %1: %2").arg(Address->Text, Identity));
-        Outcome = Run.Measure();
-    } catch (const TScpiError &Error) {
-        Console.EndProgress();
-        return Console.Fail(Error.Message() + "; " + NothingWritten);
-    }
-    Console.EndProgress();
-    if (Outcome == TTrimRun::Outcome::Stopped || Watcher.Poll()) {
-        Console.Message(QStringLiteral("stopped: %1").arg(NothingWritten));
-        return esInterrupted;
-    }
+    if (const std::optional<int> Ended = Measure(Meter, Run, Watcher, Console, Identity))
+        return *Ended;
 
     const double Seconds = static_cast<double>(Run.Elapsed().count()) / 1000.0;
     QJsonObject Report{{"card", CardJson(*Card)},
@@ -189,30 +177,150 @@ int TAutoCommand::Run(const QCommandLineParser &Parser, const QStringList &Argum
         Console.Print(
             QStringLiteral("%1 readings in %2 s").arg(Run.Readings()).arg(Seconds, 0, 'f', 1));
     }
-    if (Run.Results().empty()) {
+    return Conclude(*Card, Run, *Settings, Watcher, Console, Report);
+}
+
+std::optional<TAutoCommand::TSettings> TAutoCommand::ReadSettings(const QCommandLineParser &Parser,
+                                                                  TConsole &Console, int &Status)
+{
+    const auto Usage = [&](const QString &Problem) -> std::optional<TSettings> {
+        Status = Console.UsageError(Problem);
+        return std::nullopt;
+    };
+    if (!Parser.isSet(MeterOption))
+        return Usage(QStringLiteral("auto needs --meter CONN"));
+    QString Problem;
+    const std::optional<TScpiAddress> Address = TScpiAddress::Parse(Parser.value(MeterOption),
+                                                                    Problem);
+    if (!Address)
+        return Usage(Problem);
+    const std::optional<double> Settle = Number(Parser.value(SettleOption), 0, 60000);
+    const std::optional<double> Average = Number(Parser.value(AverageOption), 1, 1000);
+    const std::optional<double> Timeout = Number(Parser.value(TimeoutOption), 0.001, 3600);
+    if (!Settle)
+        return Usage(QStringLiteral("--settle takes 0..60000 milliseconds"));
+    if (!Average || *Average != std::floor(*Average))
+        return Usage(QStringLiteral("--average takes a count of 1..1000"));
+    if (!Timeout)
+        return Usage(QStringLiteral("--timeout takes 0.001..3600 seconds"));
+    TSettings Settings;
+    Settings.Address = *Address;
+    Settings.Timeout = std::chrono::milliseconds(std::llround(*Timeout * 1000));
+    Settings.Trim.Settle = std::chrono::milliseconds(static_cast<int>(*Settle));
+    Settings.Trim.Average = static_cast<int>(*Average);
+    Settings.Trim.KeepGoing = Parser.isSet(KeepGoingOption);
+    Settings.Yes = Parser.isSet(YesOption);
+    Settings.Verbose = Parser.isSet(VerboseOption);
+    if (!ReadRoute(Parser, RouteOption, Settings.Trim.Route, Console, Status)
+        || !ReadRoute(Parser, RouteCurrentOption, Settings.Trim.CurrentRoute, Console, Status))
+        return std::nullopt;
+    return Settings;
+}
+
+bool TAutoCommand::ReadRoute(const QCommandLineParser &Parser, const QString &Option,
+                             std::optional<TRouteTemplate> &Route, TConsole &Console, int &Status)
+{
+    if (!Parser.isSet(Option))
+        return true;
+    QString Problem;
+    Route = TRouteTemplate::Parse(Parser.value(Option), Problem);
+    if (!Route)
+        Status = Console.UsageError(
+            QStringLiteral("--%1 \"%2\": %3").arg(Option, Parser.value(Option), Problem));
+    return Route.has_value();
+}
+
+bool TAutoCommand::ReadChannels(const QCommandLineParser &Parser, int Channels,
+                                TTrimRun::TOptions &Options, TConsole &Console, int &Status)
+{
+    Options.Channels = TChannelList::All(Channels);
+    if (!Parser.isSet(ChannelsOption))
+        return true;
+    QString Problem;
+    const auto Chosen = TChannelList::Parse(Parser.value(ChannelsOption), Channels, Problem);
+    if (!Chosen) {
+        Status = Console.UsageError(Problem);
+        return false;
+    }
+    Options.Channels = *Chosen;
+    return true;
+}
+
+// Runs the trim; the exit status when it ended without results: a meter
+// fault, Ctrl+C, or standard input ended at a prompt.
+std::optional<int> TAutoCommand::Measure(TScpiMeter &Meter, TTrimRun &Run,
+                                         TInterruptWatcher &Watcher, TConsole &Console,
+                                         QString &Identity)
+{
+    QString InputEnded;
+    Run.AskConnect = [&](const QString &Request) {
+        Console.EndProgress();
+        Console.Prompt(Request + " and press Enter ");
+        if (TTerminalLine::Read(Watcher))
+            return true;
+        if (!Watcher.Interrupted())
+            InputEnded = Request;
+        return false;
+    };
+    TTrimRun::Outcome Outcome = TTrimRun::Outcome::Done;
+    try {
+        Meter.Open();
+        Identity = Meter.Identify();
+        Console.Message(QStringLiteral("meter %1: %2").arg(Meter.Address().Text, Identity));
+        Outcome = Run.Measure();
+    } catch (const TScpiError &Error) {
+        Console.EndProgress();
+        return Console.Fail(Error.Message() + "; " + NothingWritten);
+    }
+    Console.EndProgress();
+    if (Outcome == TTrimRun::Outcome::Stopped && !InputEnded.isEmpty() && !Watcher.Poll()) {
+        Console.Prompt(QStringLiteral("\n"));
+        return Console.Fail(QStringLiteral("standard input ended at the prompt \"%1\": %2 (--route "
+                                           "and --route-current connect the channels without "
+                                           "asking)")
+                                .arg(InputEnded, NothingWritten));
+    }
+    if (Outcome == TTrimRun::Outcome::Stopped || Watcher.Poll()) {
+        Console.Message(QStringLiteral("stopped: %1").arg(NothingWritten));
+        return esInterrupted;
+    }
+    return std::nullopt;
+}
+
+// What the results allow: nothing written when a channel failed its check
+// (unless --keep-going), else the channels that passed, on confirmation.
+int TAutoCommand::Conclude(const TCardItem &Card, const TTrimRun &Run, const TSettings &Settings,
+                           TInterruptWatcher &Watcher, TConsole &Console, QJsonObject &Report)
+{
+    const std::vector<int> Failed = Run.Failed();
+    const auto Refuse = [&](const QString &Text) {
         if (Console.Json())
             Console.PrintJson(Report);
-        return Console.Fail(
+        return Console.Fail(Text);
+    };
+    if (Run.Results().empty())
+        return Refuse(
             QStringLiteral("no channel to trim: none of the chosen channels has a range"));
-    }
+    if (!Failed.empty() && !Settings.Trim.KeepGoing)
+        return Refuse(QStringLiteral("channel %1 failed its check, so %2 (--keep-going trims the "
+                                     "other channels and writes those that pass)")
+                          .arg(Failed.front())
+                          .arg(NothingWritten));
+    if (Run.Passed().empty())
+        return Refuse(QStringLiteral("no channel passed its check: %1").arg(NothingWritten));
 
-    const Answer Confirmed = Parser.isSet(YesOption) ? Answer::Yes : Confirm(*Card, Watcher);
+    const Answer Confirmed = Settings.Yes ? Answer::Yes : Confirm(Card, Run, Watcher);
     if (Confirmed != Answer::Yes) {
         if (Console.Json())
             Console.PrintJson(Report);
-        switch (Confirmed) {
-        case Answer::Stopped:
+        if (Confirmed == Answer::Stopped) {
             Console.Message(QStringLiteral("stopped: %1").arg(NothingWritten));
             return esInterrupted;
-        case Answer::NoTerminal:
-            return Console.Fail(QStringLiteral("standard input is no terminal to confirm on; "
-                                               "nothing written (give --yes to write the codes)"));
-        default:
-            Console.Message(QStringLiteral("not confirmed: nothing written"));
-            return esSuccess;
         }
+        Console.Message(QStringLiteral("not confirmed: nothing written"));
+        return esSuccess;
     }
-    const int Written = WriteCodes(*Card, Run, Console, Report);
+    const int Written = WriteCodes(Card, Run, Console, Report);
     if (Console.Json())
         Console.PrintJson(Report);
     if (Written == esSuccess && Watcher.Poll()) {
@@ -220,14 +328,18 @@ int TAutoCommand::Run(const QCommandLineParser &Parser, const QStringList &Argum
         Console.Message(QStringLiteral("stopped after the write and its read-back had finished"));
         return esInterrupted;
     }
+    if (Written == esSuccess && !Failed.empty())
+        return Console.Fail(QStringLiteral("channel(s) %1 failed the check and were not written")
+                                .arg(ChannelsText(Failed)));
     return Written;
 }
 
-TAutoCommand::Answer TAutoCommand::Confirm(const TCardItem &Card, const TInterruptWatcher &Watcher)
+TAutoCommand::Answer TAutoCommand::Confirm(const TCardItem &Card, const TTrimRun &Run,
+                                           const TInterruptWatcher &Watcher)
 {
-    if (isatty(STDIN_FILENO) != 1)
-        return Answer::NoTerminal;
-    std::fprintf(stderr, "Write these codes to card %d (%s)? [y/N] ", Card.Index,
+    const QString What = Run.Failed().empty() ? QStringLiteral("these codes")
+                                              : "the codes of " + WrittenText(Run);
+    std::fprintf(stderr, "Write %s to card %d (%s)? [y/N] ", qPrintable(What), Card.Index,
                  qPrintable(Card.Text()));
     std::fflush(stderr);
     const std::optional<QString> Line = TTerminalLine::Read(Watcher);
@@ -252,7 +364,8 @@ int TAutoCommand::WriteCodes(const TCardItem &Card, const TTrimRun &Run, TConsol
 
     QList<TCalChange> Written;
     for (const TChannelTrim &Trim : Run.Results())
-        if (std::find(Differing.begin(), Differing.end(), Trim.Channel) == Differing.end())
+        if (Trim.Passed()
+            && std::find(Differing.begin(), Differing.end(), Trim.Channel) == Differing.end())
             Written += Changes(Trim);
     QString Error;
     if (!TCalHistory(TStateFolder::Path(), Card).Append(Written, QStringLiteral("tesscal"), &Error))
@@ -265,9 +378,9 @@ int TAutoCommand::WriteCodes(const TCardItem &Card, const TTrimRun &Run, TConsol
     Report["notReadBack"] = NotReadBack;
 
     if (!Console.Json())
-        Console.Print(QStringLiteral("Wrote the codes of %1 channels to card %2 (%3); what it held "
+        Console.Print(QStringLiteral("Wrote the codes of %1 to card %2 (%3); what it held "
                                      "before is in %4")
-                          .arg(Run.Results().size())
+                          .arg(WrittenText(Run))
                           .arg(Card.Index)
                           .arg(Card.Text(), Backup));
     if (!Differing.empty())

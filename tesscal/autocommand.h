@@ -1,15 +1,21 @@
 #pragma once
 // tesscal auto: trims a card's zero and full-scale codes with a bench meter
 // under remote control (SCPI), one channel at a time in the range its range
-// byte names, shows what it found, and on confirmation backs the card up,
-// writes the codes, reads them back and records them in the history.
+// byte names, checks that the readings follow the codes, shows what it
+// found, and on confirmation backs the card up, writes the codes, reads
+// them back and records them in the history.
 
 #include "tesscal/command.h"
 
+#include "scpi/scpiaddress.h"
+#include "trim/trimrun.h"
+
+#include <chrono>
+#include <optional>
 #include <vector>
 
 class TInterruptWatcher;
-class TTrimRun;
+class TScpiMeter;
 struct TChannelTrim;
 
 class TAutoCommand : public TCommand {
@@ -25,8 +31,28 @@ public:
             TConsole &Console) const override;
 
 private:
-    enum class Answer { Yes, No, Stopped, NoTerminal };
-    static Answer Confirm(const TCardItem &Card, const TInterruptWatcher &Watcher);
+    // The command line, checked.
+    struct TSettings {
+        TScpiAddress Address;
+        std::chrono::milliseconds Timeout{0};
+        TTrimRun::TOptions Trim;
+        bool Yes = false;
+        bool Verbose = false;
+    };
+    enum class Answer { Yes, No, Stopped };
+
+    static std::optional<TSettings> ReadSettings(const QCommandLineParser &Parser,
+                                                 TConsole &Console, int &Status);
+    static bool ReadRoute(const QCommandLineParser &Parser, const QString &Option,
+                          std::optional<TRouteTemplate> &Route, TConsole &Console, int &Status);
+    static bool ReadChannels(const QCommandLineParser &Parser, int Channels,
+                             TTrimRun::TOptions &Options, TConsole &Console, int &Status);
+    static std::optional<int> Measure(TScpiMeter &Meter, TTrimRun &Run, TInterruptWatcher &Watcher,
+                                      TConsole &Console, QString &Identity);
+    static int Conclude(const TCardItem &Card, const TTrimRun &Run, const TSettings &Settings,
+                        TInterruptWatcher &Watcher, TConsole &Console, QJsonObject &Report);
+    static Answer Confirm(const TCardItem &Card, const TTrimRun &Run,
+                          const TInterruptWatcher &Watcher);
     static int WriteCodes(const TCardItem &Card, const TTrimRun &Run, TConsole &Console,
                           QJsonObject &Report);
 };

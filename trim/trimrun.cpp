@@ -1,5 +1,9 @@
 #include "trimrun.h"
 
+#include "trim/rangescale.h"
+#include "trim/trimcheck.h"
+
+#include "scpi/scpierror.h"
 #include "scpi/scpimeter.h"
 
 #include "boardfacts/ranges.h"
@@ -8,28 +12,12 @@
 #include <QEventLoop>
 #include <QTimer>
 
-namespace {
-
-// The meter's units: volts, or amperes for the milliampere range.
-double MeterUnits(int Range, double Value)
-{
-    return boardfacts::Ranges()[Range].Unit == boardfacts::Unit::Milliampere ? Value / 1000.0
-                                                                             : Value;
-}
-
-} // namespace
+#include <algorithm>
+#include <map>
 
 TTrimRun::TTrimRun(const TTrimCard &Card, TScpiMeter &Meter, TOptions Options, QObject *Parent)
     : QObject(Parent), FCard(Card), FMeter(Meter), FOptions(std::move(Options))
 {}
-
-QString TTrimRun::RouteCommand(const QString &Template, int Channel)
-{
-    QString Command = Template;
-    Command.replace("{ch}", QString::number(Channel));
-    Command.replace("{n}", QString::number(Channel + 1));
-    return Command;
-}
 
 void TTrimRun::RequestStop()
 {
@@ -59,6 +47,8 @@ TTrimRun::Outcome TTrimRun::Measure()
                 continue;
             }
             TrimChannel(Channel, *Range);
+            if (!FResults.back().Passed() && !FOptions.KeepGoing)
+                break;
         }
     } catch (const TStopped &) {
         RestoreOutputs();
@@ -76,53 +66,119 @@ TTrimRun::Outcome TTrimRun::Measure()
 
 void TTrimRun::TrimChannel(int Channel, int Range)
 {
-    const boardfacts::Range &Of = boardfacts::Ranges()[Range];
+    const TRangeScale Scale(Range);
     TChannelTrim Trim;
     Trim.Channel = Channel;
     Trim.Range = Range;
     Trim.Old = FCard.ReadCodes(Channel, Range);
 
-    if (!FOptions.Route.isEmpty())
-        FMeter.Command(RouteCommand(FOptions.Route, Channel));
-    else if (AskConnect && !AskConnect(Channel, Range))
-        throw TStopped{};
+    Connect(Channel, Range);
     CheckStop();
-    const bool Current = Of.Unit == boardfacts::Unit::Milliampere;
-    FMeter.Configure(Current ? TScpiMeter::Function::DcAmps : TScpiMeter::Function::DcVolts,
-                     MeterUnits(Range, Of.FullScale));
+    FMeter.Configure(Scale.Current() ? TScpiMeter::Function::DcAmps : TScpiMeter::Function::DcVolts,
+                     Scale.FullScale());
 
     FDriven.push_back(Trim);
+    const char *Name = boardfacts::Ranges()[Range].Name;
     const auto Step = [&](const char *Point) {
         if (Progress)
-            Progress(QString("Channel %1 (%2): %3").arg(Channel).arg(Of.Name).arg(Point));
+            Progress(QString("Channel %1 (%2): %3").arg(Channel).arg(Name).arg(Point));
     };
     Step("zero");
-    Trim.Zero = TTrimSearch(0, 255, MeterUnits(Range, Of.Zero)).Find([&](uint16_t Code) {
+    Trim.Zero = TrimPoint(TTrimSearch(0, 255, Scale.Zero()), [&](uint16_t Code) {
         FCard.DriveZero(Channel, Range, static_cast<uint8_t>(Code));
-        return Reading();
     });
     Step("full scale");
-    Trim.FullScale = TTrimSearch(TTrimCard::LowestFullScale, boardfacts::MaxCode,
-                                 MeterUnits(Range, Of.FullScale))
-                         .Find([&](uint16_t Code) {
-                             FCard.DriveFullScale(Channel, Code);
-                             return Reading();
-                         });
+    Trim.FullScale = TrimPoint(
+        TTrimSearch(TTrimCard::LowestFullScale, boardfacts::MaxCode, Scale.FullScale()),
+        [&](uint16_t Code) { FCard.DriveFullScale(Channel, Code); });
     Trim.New = {static_cast<uint8_t>(Trim.Zero.Code), Trim.FullScale.Code};
+    Trim.Problem = TTrimCheck::Problem(Trim);
     FCard.DriveZero(Channel, Range, Trim.Old.Zero);
     FResults.push_back(Trim);
+    if (!Trim.Passed() && Notice)
+        Notice(QString("Channel %1 (%2) failed the check at its %3. Is the meter on channel %1 "
+                       "(the route, the scanner, a loose lead), are its leads the right way "
+                       "round, and are the channel's range switches set to %2?")
+                   .arg(Channel)
+                   .arg(Name)
+                   .arg(Trim.Problem));
+}
+
+// A route connects the channel when one is given for its kind of output;
+// otherwise the user does, and after that the meter's leads must go back
+// to the scanner before a route can connect the next channel.
+void TTrimRun::Connect(int Channel, int Range)
+{
+    const bool Current = TRangeScale(Range).Current();
+    const char *Name = boardfacts::Ranges()[Range].Name;
+    const std::optional<TRouteTemplate> &Route = Current ? FOptions.CurrentRoute : FOptions.Route;
+    if (!Route) {
+        Ask(QString(Current ? "Connect the meter's current input to channel %1 (range %2)"
+                            : "Connect the meter to channel %1 (range %2)")
+                .arg(Channel)
+                .arg(Name));
+        FByHand = true;
+        return;
+    }
+    if (FByHand)
+        Ask(QString("Connect the meter back to the scanner for channel %1 (range %2)")
+                .arg(Channel)
+                .arg(Name));
+    FByHand = false;
+    SendRoute(*Route, Channel);
+}
+
+void TTrimRun::Ask(const QString &Request)
+{
+    if (AskConnect && !AskConnect(Request))
+        throw TStopped{};
+}
+
+// The meter's error queue is read after every route command, so a route
+// the meter refuses stops the run at the first channel, before it is driven.
+void TTrimRun::SendRoute(const TRouteTemplate &Route, int Channel)
+{
+    try {
+        FMeter.Command(Route.Command(Channel));
+    } catch (const TScpiError &Error) {
+        throw TScpiError(QString("%1 Is the route \"%2\" right for this meter?")
+                             .arg(Error.Message(), Route.Text()));
+    }
+}
+
+// One trim point, and its code read once more: a reading that moved since
+// is not the output the search drove.
+TTrimPoint TTrimRun::TrimPoint(TTrimSearch Search, const std::function<void(uint16_t)> &Drive)
+{
+    std::map<uint16_t, double> Spread;
+    TTrimPoint Point = Search.Find([&](uint16_t Code) {
+        Drive(Code);
+        const TReading Read = Reading();
+        Spread[Code] = Read.Spread;
+        return Read.Mean;
+    });
+    Drive(Point.Code);
+    const TReading Again = Reading();
+    Point.Again = Again.Mean;
+    Point.Noise = std::max(Spread[Point.Code], Again.Spread);
+    return Point;
 }
 
 // One settled reading, the mean of Average readings.
-double TTrimRun::Reading()
+TTrimRun::TReading TTrimRun::Reading()
 {
     Settle();
     double Sum = 0;
+    double Lowest = 0;
+    double Highest = 0;
     for (int Index = 0; Index < FOptions.Average; ++Index) {
-        Sum += FMeter.Read();
+        const double Value = FMeter.Read();
+        Sum += Value;
+        Lowest = Index == 0 ? Value : std::min(Lowest, Value);
+        Highest = Index == 0 ? Value : std::max(Highest, Value);
         CheckStop();
     }
-    return Sum / FOptions.Average;
+    return {Sum / FOptions.Average, Highest - Lowest};
 }
 
 // Waits in an event loop, so that Ctrl+C ends the wait at once.
@@ -144,13 +200,32 @@ void TTrimRun::RestoreOutputs() const
         FCard.DriveZero(Trim.Channel, Trim.Range, Trim.Old.Zero);
 }
 
+std::vector<int> TTrimRun::Passed() const
+{
+    std::vector<int> Channels;
+    for (const TChannelTrim &Trim : FResults)
+        if (Trim.Passed())
+            Channels.push_back(Trim.Channel);
+    return Channels;
+}
+
+std::vector<int> TTrimRun::Failed() const
+{
+    std::vector<int> Channels;
+    for (const TChannelTrim &Trim : FResults)
+        if (!Trim.Passed())
+            Channels.push_back(Trim.Channel);
+    return Channels;
+}
+
 std::vector<int> TTrimRun::Write() const
 {
     for (const TChannelTrim &Trim : FResults)
-        FCard.WriteCodes(Trim.Channel, Trim.Range, Trim.New);
+        if (Trim.Passed())
+            FCard.WriteCodes(Trim.Channel, Trim.Range, Trim.New);
     std::vector<int> Differing;
     for (const TChannelTrim &Trim : FResults)
-        if (FCard.ReadCodes(Trim.Channel, Trim.Range) != Trim.New)
+        if (Trim.Passed() && FCard.ReadCodes(Trim.Channel, Trim.Range) != Trim.New)
             Differing.push_back(Trim.Channel);
     return Differing;
 }
@@ -158,5 +233,6 @@ std::vector<int> TTrimRun::Write() const
 void TTrimRun::LeaveAtNewZero() const
 {
     for (const TChannelTrim &Trim : FResults)
-        FCard.DriveZero(Trim.Channel, Trim.Range, Trim.New.Zero);
+        if (Trim.Passed())
+            FCard.DriveZero(Trim.Channel, Trim.Range, Trim.New.Zero);
 }

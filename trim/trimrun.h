@@ -3,13 +3,17 @@
 // at a time in the range its range byte names: the meter is connected to
 // the channel (by the user, or by a SCPI route command), the zero code and
 // the full-scale code are searched by the meter's readings, and the channel
-// goes back to its old zero code. Nothing is written to the calibration
-// bytes until Write, which the caller calls after the user confirmed.
+// goes back to its old zero code. Each found code is read once more, and
+// the readings are checked (TTrimCheck): a channel that fails ends the run
+// there unless KeepGoing, and is never written. Nothing is written to the
+// calibration bytes until Write, which the caller calls after the user
+// confirmed.
 //
 // A meter fault (TScpiError) or a stop puts every channel driven so far
 // back at its old zero code before Measure returns or throws.
 
 #include "trim/channeltrim.h"
+#include "trim/routetemplate.h"
 #include "trim/trimcard.h"
 
 #include <QObject>
@@ -18,6 +22,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QEventLoop;
@@ -31,37 +36,42 @@ public:
         std::vector<int> Channels; // in the order to trim them
         std::chrono::milliseconds Settle{300};
         int Average = 1;
-        // A SCPI command that connects the meter to a channel, with {ch}
-        // (from 0) and {n} (from 1); empty: AskConnect asks the user.
-        QString Route;
+        // The SCPI command that connects the meter to a channel, and the
+        // one for the 4-20 mA channels, whose current takes another input;
+        // without one, AskConnect asks the user.
+        std::optional<TRouteTemplate> Route;
+        std::optional<TRouteTemplate> CurrentRoute;
+        // Measure the other channels after one that failed its checks.
+        bool KeepGoing = false;
     };
 
     enum class Outcome { Done, Stopped };
 
     TTrimRun(const TTrimCard &Card, TScpiMeter &Meter, TOptions Options, QObject *Parent = nullptr);
 
-    // Asks the user to connect the meter to the channel; false stops.
-    std::function<bool(int Channel, int Range)> AskConnect;
-    // A channel passed over, and why.
+    // Asks the user to connect the meter ("Connect the meter to channel 3
+    // (range +/-5V)"); false stops.
+    std::function<bool(const QString &Request)> AskConnect;
+    // A channel passed over or failed, and why.
     std::function<void(const QString &)> Notice;
     // What the run is doing now, for a progress line.
     std::function<void(const QString &)> Progress;
 
     Outcome Measure();
+    // Every channel measured, passed or failed.
     const std::vector<TChannelTrim> &Results() const { return FResults; }
+    std::vector<int> Passed() const;
+    std::vector<int> Failed() const;
 
-    // Writes the found codes and reads them back, without stopping in
-    // between; the channels whose read-back differs.
+    // Writes the codes of the channels that passed and reads them back,
+    // without stopping in between; the channels whose read-back differs.
     std::vector<int> Write() const;
-    // Drives every trimmed channel at its new zero code.
+    // Drives every channel written at its new zero code.
     void LeaveAtNewZero() const;
 
     // Readings taken (READ? answers) and the time Measure took.
     int Readings() const { return FReadings; }
     std::chrono::milliseconds Elapsed() const { return FElapsed; }
-
-    // The route command for a channel, {ch} and {n} replaced.
-    static QString RouteCommand(const QString &Template, int Channel);
 
 public slots:
     // Stops Measure at its next reading or wait: Ctrl+C.
@@ -69,9 +79,18 @@ public slots:
 
 private:
     struct TStopped {};
+    // The mean of the readings averaged, and how far they spread.
+    struct TReading {
+        double Mean = 0;
+        double Spread = 0;
+    };
 
     void TrimChannel(int Channel, int Range);
-    double Reading();
+    void Connect(int Channel, int Range);
+    void Ask(const QString &Request);
+    void SendRoute(const TRouteTemplate &Route, int Channel);
+    TTrimPoint TrimPoint(TTrimSearch Search, const std::function<void(uint16_t)> &Drive);
+    TReading Reading();
     void Settle();
     void CheckStop() const;
     void RestoreOutputs() const;
@@ -83,6 +102,8 @@ private:
     // Channels whose output was changed, with the zero code to go back to.
     std::vector<TChannelTrim> FDriven;
     bool FStop = false;
+    // The last channel was connected by the user, not by a route.
+    bool FByHand = false;
     QPointer<QEventLoop> FWaiting;
     int FReadings = 0;
     std::chrono::milliseconds FElapsed{0};

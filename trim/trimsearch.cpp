@@ -38,6 +38,8 @@ TTrimPoint TTrimSearch::Find(const Measure &At)
     const double High = Read(At, Second);
     TTrimPoint Point;
     Point.Step = Second > First ? (High - Low) / (Second - First) : 0;
+    Point.First = First;
+    Point.Second = Second;
 
     uint16_t Best = Better(First, Second);
     if (Point.Step != 0 && std::isfinite(Point.Step)) {

@@ -14,7 +14,13 @@ struct TTrimPoint {
     double Reading = 0; // at Code
     double Error = 0;   // Reading - Target
     double Step = 0;    // the reading's change per code, from the first two readings
-    int Readings = 0;   // codes read
+    uint16_t First = 0; // the two codes the step was read at
+    uint16_t Second = 0;
+    int Readings = 0; // codes read
+    // Not the search's: the caller reads Code once more when the search is
+    // done, and how far the readings it averaged at Code spread.
+    double Again = 0;
+    double Noise = 0;
 };
 
 class TTrimSearch {

@@ -5,93 +5,23 @@
 // the confirmation, and Ctrl+C or a missing confirmation leaves the card
 // as it was.
 
-#include "tesscalfixture.h"
+#include "autofixture.h"
 
 #include "trim/bestcodes.h"
 
 #include "boardfacts/registermap.h"
-#include "driver/tessdrv.h"
 
-#include <QDir>
 #include <QJsonArray>
-#include <QProcess>
-#include <QRegularExpression>
-
-#include <csignal>
 
 namespace {
 
 using simdriver::OutputModel;
 
-const simdriver::CardInfo Card16Info{0x6CB0, 0xD000, 0xD400};
-constexpr int Channels = 16;
-constexpr int NoRangeChannel = 15;
-
-int RangeOf(int Channel) { return Channel % boardfacts::NumRanges; }
-uint8_t OldZero(int Channel) { return static_cast<uint8_t>(90 + Channel); }
-uint8_t OldComplement(int Channel) { return static_cast<uint8_t>(40 + Channel); }
-
-class AutoTest : public TessCalTest {
-protected:
-    void SetUp() override
-    {
-        Start({Card4, Card16});
-        for (int Channel = 0; Channel < Channels; ++Channel) {
-            const int Range = Channel == NoRangeChannel ? 9 : RangeOf(Channel);
-            OutPortB(0xD400 + boardfacts::RangeByte(Channel), static_cast<uint32_t>(Range));
-            if (Channel == NoRangeChannel)
-                continue;
-            OutPortB(0xD400 + boardfacts::ZeroByte(Channel, Range), OldZero(Channel));
-            OutPortB(0xD400 + boardfacts::FullScaleByte(Channel, Range), OldComplement(Channel));
-            OutPort(0xD000 + boardfacts::DaRegister(Channel),
-                    TTrimCard::ZeroOutput(Range, OldZero(Channel)));
-        }
-        Meter.start(TESS_METER, {"--scpi", "0", "--noise", "0", "--card", "1"});
-        ASSERT_TRUE(Meter.waitForStarted());
-        ASSERT_TRUE(Meter.waitForReadyRead(30000));
-        const QString Line = QString::fromLocal8Bit(Meter.readLine()).trimmed();
-        ASSERT_TRUE(Line.startsWith("SCPI meter listening on 127.0.0.1:")) << Line.toStdString();
-        MeterAddress = "tcp:" + Line.section(' ', -1);
-        Env->ClearTrace();
-    }
-    void TearDown() override
-    {
-        Meter.kill();
-        Meter.waitForFinished();
-    }
-
-    uint16_t DaRegister(int Channel) const
-    {
-        const std::vector<uint8_t> Block = Env->BaseBlock(0x6CB0, 0xD000, 0xD400);
-        return static_cast<uint16_t>(Block[2 * Channel] | Block[2 * Channel + 1] << 8);
-    }
-    std::vector<uint8_t> Card16Block() const { return Env->CalBlock(0x6CB0, 0xD000, 0xD400); }
-    QStringList CalibrationWrites() const
-    {
-        return PortWrites().filter(QRegularExpression("^OutPortB\\(0xD4[0-9A-F]{2}, "));
-    }
-    void ExpectUntouched() const
-    {
-        EXPECT_EQ(CalibrationWrites(), QStringList{});
-        const std::vector<uint8_t> Block = Card16Block();
-        for (int Channel = 0; Channel < Channels; ++Channel) {
-            if (Channel == NoRangeChannel)
-                continue;
-            const int Range = RangeOf(Channel);
-            EXPECT_EQ(Block[boardfacts::ZeroByte(Channel, Range)], OldZero(Channel)) << Channel;
-            EXPECT_EQ(DaRegister(Channel), TTrimCard::ZeroOutput(Range, OldZero(Channel)))
-                << Channel;
-        }
-    }
-
-    QProcess Meter;
-    QString MeterAddress;
-};
-
 TEST_F(AutoTest, TrimsTheCardToTheModelsBestCodesAfterABackup)
 {
     const TRun Trim = Run({"auto", "1", "--meter", MeterAddress, "--route", "ROUT:CLOS (@{n})",
-                           "--yes", "--settle", "0", "--json"});
+                           "--route-current", "ROUT:CLOS (@{n})", "--yes", "--settle", "0",
+                           "--json"});
     ASSERT_EQ(Trim.Status, 0) << Trim.Err.toStdString();
     EXPECT_TRUE(Trim.Err.contains("tesscal: meter " + MeterAddress
                                   + ": Tess Suite,Virtual Bench Meter (simulated),0,1.0\n"));
@@ -144,48 +74,22 @@ TEST_F(AutoTest, TrimsTheCardToTheModelsBestCodesAfterABackup)
               Channels - 1);
 }
 
-// tesscal with its standard input written by the test, and SIGINT sent
-// once the output on Channel (standard error unless given) matches Trigger.
-TRun RunWithInput(const QStringList &Arguments, const QByteArray &Input,
-                  const QRegularExpression &Trigger = {},
-                  QProcess::ProcessChannel Channel = QProcess::StandardError)
-{
-    QProcess Program;
-    Program.setReadChannel(Channel);
-    Program.start(TESSCAL_PROGRAM, Arguments);
-    if (!Program.waitForStarted())
-        return {};
-    Program.write(Input);
-    QByteArray Seen;
-    if (!Trigger.pattern().isEmpty()) {
-        while (!Trigger.match(QString::fromUtf8(Seen)).hasMatch()
-               && Program.waitForReadyRead(30000))
-            Seen += Program.readAll();
-        ::kill(static_cast<pid_t>(Program.processId()), SIGINT);
-    }
-    if (!Program.waitForFinished(60000) || Program.exitStatus() != QProcess::NormalExit)
-        return {};
-    const QByteArray Out = Program.readAllStandardOutput();
-    const QByteArray Err = Program.readAllStandardError();
-    if (Channel == QProcess::StandardError)
-        return {Program.exitCode(), QString::fromUtf8(Out), QString::fromUtf8(Seen + Err)};
-    return {Program.exitCode(), QString::fromUtf8(Seen + Out), QString::fromUtf8(Err)};
-}
-
 TEST_F(AutoTest, WithoutConfirmationOrOnCtrlCNothingIsWritten)
 {
-    // Standard input that is no terminal confirms nothing.
+    // Standard input that is no terminal confirms nothing, so nothing is
+    // measured either.
     const TRun Piped = Run({"auto", "1", "--meter", MeterAddress, "--route", "ROUT:CLOS (@{n})",
                             "--settle", "0", "--channels", "0-2"});
     EXPECT_EQ(Piped.Status, 1);
-    EXPECT_TRUE(Piped.Out.contains(" 2  0-10V ")) << Piped.Out.toStdString();
-    EXPECT_TRUE(Piped.Err.endsWith("tesscal: standard input is no terminal to confirm on; "
-                                   "nothing written (give --yes to write the codes)\n"))
-        << Piped.Err.toStdString();
-    ExpectUntouched();
+    EXPECT_EQ(Piped.Out, "");
+    EXPECT_EQ(Piped.Err,
+              "tesscal: standard input is no terminal to confirm on: give --yes to "
+              "write the codes without asking; nothing was measured or written\n");
+    EXPECT_EQ(PortWrites(), QStringList{});
 
     // Ctrl+C at the prompt for the second channel, after the first was
     // measured: its output is back at its old zero code.
+    MoveProbe(3);
     const TRun Stopped = RunWithInput(
         {"auto", "1", "--meter", MeterAddress, "--settle", "0", "--channels", "3-4", "--yes"}, "\n",
         QRegularExpression("channel 4"));
@@ -214,10 +118,10 @@ TEST_F(AutoTest, CtrlCDuringTheSearchPutsTheOutputsBack)
 // run without stopping, and the signal is answered after them.
 TEST_F(AutoTest, CtrlCDuringTheWriteWaitsForIt)
 {
-    const TRun Deferred = RunWithInput({"auto", "1", "--meter", MeterAddress, "--route",
-                                        "ROUT:CLOS (@{n})", "--settle", "0", "--yes"},
-                                       {}, QRegularExpression("readings in"),
-                                       QProcess::StandardOutput);
+    const TRun Deferred = RunWithInput(
+        {"auto", "1", "--meter", MeterAddress, "--route", "ROUT:CLOS (@{n})", "--route-current",
+         "ROUT:CLOS (@{n})", "--settle", "0", "--yes"},
+        {}, QRegularExpression("readings in"), QProcess::StandardOutput);
     EXPECT_EQ(Deferred.Status, 130);
     EXPECT_TRUE(
         Deferred.Err.endsWith("tesscal: stopped after the write and its read-back had finished\n"))
@@ -243,6 +147,10 @@ TEST_F(AutoTest, BadOptionsAndAnUnreachableMeterStopBeforeTheCard)
         {{"auto", "1", "--meter", MeterAddress, "--settle", "-1"}, "--settle takes"},
         {{"auto", "1", "--meter", MeterAddress, "--average", "1.5"}, "--average takes"},
         {{"auto", "1", "--meter", MeterAddress, "--timeout", "0"}, "--timeout takes"},
+        {{"auto", "1", "--meter", MeterAddress, "--route", "ROUT:CLOS (@{n+x})"},
+         "tesscal: --route \"ROUT:CLOS (@{n+x})\": {n+x} is no placeholder; use {n}"},
+        {{"auto", "1", "--meter", MeterAddress, "--route-current", "ROUT:CLOS (@{n)"},
+         "tesscal: --route-current \"ROUT:CLOS (@{n)\": a { or } belongs to no placeholder"},
     };
     for (const auto &[Arguments, Message] : Usage) {
         const TRun Refused = Run(Arguments);

@@ -151,13 +151,13 @@ TEST_F(TessCalTest, HelpNamesTheValueOfEveryOptionThatTakesOne)
     // The usage wraps at whole options, indented under its first.
     EXPECT_EQ(Lines.mid(0, 3).join('\n'),
               "Usage: tesscal auto [--meter CONN] [--channels LIST] [--route TEMPLATE]\n"
-              "       [--settle MS] [--average N] [--timeout S] [--yes] [--verbose] [--json]\n"
-              "       CARD");
+              "       [--route-current TEMPLATE] [--settle MS] [--average N] [--timeout S]\n"
+              "       [--keep-going] [--yes] [--verbose] [--json] CARD");
     for (const QString &Line : Lines)
         EXPECT_LE(Line.size(), 79) << Line.toStdString();
-    for (const char *Entry :
-         {"  --meter CONN ", "  --channels LIST ", "  --route TEMPLATE", "  --settle MS ",
-          "  --average N ", "  --timeout S ", "  --yes ", "  --json "})
+    for (const char *Entry : {"  --meter CONN ", "  --channels LIST ", "  --route TEMPLATE",
+                              "  --route-current TEMPLATE", "  --settle MS ", "  --average N ",
+                              "  --timeout S ", "  --keep-going ", "  --yes ", "  --json "})
         EXPECT_EQ(Lines.filter(QRegularExpression("^" + QRegularExpression::escape(Entry))).size(),
                   1)
             << Entry;

@@ -5,110 +5,16 @@
 // leaves the outputs at their old zero codes.
 
 #include "bestcodes.h"
+#include "trimrunfixture.h"
 
-#include "meter/benchreader.h"
-#include "meter/scpiinstrument.h"
-#include "meter/scpiserver.h"
 #include "scpi/scpierror.h"
-#include "scpi/scpimeter.h"
-#include "trim/trimrun.h"
 
-#include "boardfacts/registermap.h"
-#include "driver/tessdrv.h"
 #include "support/scpistandin.h"
-#include "support/simdriverenv.h"
-
-#include <QRegularExpression>
-
-#include <gtest/gtest.h>
 
 namespace {
 
 using namespace std::chrono_literals;
-using simdriver::CardInfo;
 using simdriver::OutputModel;
-
-const CardInfo Card16{0x6CB0, 0xD000, 0xD400};
-constexpr int Channels = 16;
-// Channel 15's range byte names no range.
-constexpr int NoRangeChannel = 15;
-
-// The demo card with every range on some channel, old codes set apart from
-// the factory values, and a meter to trim it with.
-class TrimRunTest : public ::testing::Test {
-protected:
-    TrimRunTest()
-    {
-        for (int Channel = 0; Channel < Channels; ++Channel) {
-            const int Range = Channel == NoRangeChannel ? 9 : Channel % boardfacts::NumRanges;
-            OutPortB(Card16.Bar3Base + boardfacts::RangeByte(Channel),
-                     static_cast<uint32_t>(Range));
-            if (Channel == NoRangeChannel)
-                continue;
-            OutPortB(Card16.Bar3Base + boardfacts::ZeroByte(Channel, Range), 100 + Channel);
-            OutPortB(Card16.Bar3Base + boardfacts::FullScaleByte(Channel, Range), 20 + Channel);
-            // Where Calib's Zero step leaves the outputs.
-            OutPort(Card16.Base + boardfacts::DaRegister(Channel),
-                    TTrimCard::ZeroOutput(Range, OldCodes(Channel).Zero));
-        }
-        Instrument.SetNoise(0);
-        QString Problem;
-        EXPECT_TRUE(Server.Listen(QHostAddress::LocalHost, 0, Problem));
-        Env.ClearTrace();
-    }
-
-    static TTrimRun::TOptions Options(const QString &Route = "ROUT:CLOS (@{n})")
-    {
-        TTrimRun::TOptions Options;
-        for (int Channel = 0; Channel < Channels; ++Channel)
-            Options.Channels.push_back(Channel);
-        Options.Settle = 0ms;
-        Options.Route = Route;
-        return Options;
-    }
-
-    static TScpiAddress Address(const QString &Text)
-    {
-        QString Problem;
-        return *TScpiAddress::Parse(Text, Problem);
-    }
-
-    static int RangeOf(int Channel) { return Channel % boardfacts::NumRanges; }
-    static TTrimCodes OldCodes(int Channel)
-    {
-        return {static_cast<uint8_t>(100 + Channel), static_cast<uint16_t>(4095 - 20 - Channel)};
-    }
-
-    // Trace lines that wrote to the calibration block (codes or ranges).
-    QStringList CalibrationWrites() const
-    {
-        static const QRegularExpression Write("^OutPortB\\(0xD4[0-9A-F]{2}, ");
-        return Env.TraceCalls().filter(Write);
-    }
-
-    uint16_t DaRegister(int Channel) const
-    {
-        const std::vector<uint8_t> Block = Env.BaseBlock(Card16.DeviceID, Card16.Base,
-                                                         Card16.Bar3Base);
-        return static_cast<uint16_t>(Block[2 * Channel] | Block[2 * Channel + 1] << 8);
-    }
-
-    void ExpectAtOldZero(int Through) const
-    {
-        for (int Channel = 0; Channel <= Through; ++Channel) {
-            if (Channel == NoRangeChannel)
-                continue;
-            EXPECT_EQ(DaRegister(Channel),
-                      TTrimCard::ZeroOutput(RangeOf(Channel), OldCodes(Channel).Zero))
-                << "channel " << Channel;
-        }
-    }
-
-    SimDriverEnv Env{{"0x6C98 0xE800 0xEC00", "0x6CB0 0xD000 0xD400"}};
-    TScpiInstrument Instrument{[] { return TBenchReader::Read(Card16); }};
-    TScpiServer Server{Instrument};
-    TTrimCard Card{Card16.Base, Card16.Bar3Base, Channels};
-};
 
 TEST_F(TrimRunTest, TrimsEveryChannelToTheModelsBestCodes)
 {
@@ -209,7 +115,9 @@ TEST_F(TrimRunTest, AMeterFaultStopsWithItsMessageAndWritesNothing)
              return Line == "SYST:ERR?" ? std::optional<QByteArray>("-221,\"Settings conflict\"\n")
                                         : ScpiStandIn::GoodMeter(Line);
          },
-         0, "it reports the error -221,\"Settings conflict\" after \"ROUT:CLOS (@1)\"."},
+         0,
+         "it reports the error -221,\"Settings conflict\" after \"ROUT:CLOS (@1)\". Is the route "
+         "\"ROUT:CLOS (@{n})\" right for this meter?"},
         {"dropped mid-run", ScpiStandIn::GoodMeter, 12,
          "the connection closed while waiting for the answer to \"READ?\"."},
         {"fails later",
@@ -236,14 +144,6 @@ TEST_F(TrimRunTest, AMeterFaultStopsWithItsMessageAndWritesNothing)
         EXPECT_EQ(CalibrationWrites(), QStringList{});
         ExpectAtOldZero(Channels - 1);
     }
-}
-
-TEST(TrimRoute, ReplacesBothChannelNumbers)
-{
-    EXPECT_EQ(TTrimRun::RouteCommand("ROUT:CLOS (@{n})", 0), "ROUT:CLOS (@1)");
-    EXPECT_EQ(TTrimRun::RouteCommand("ROUT:CLOS (@1{ch:02});SENS:CH {ch}", 7),
-              "ROUT:CLOS (@1{ch:02});SENS:CH 7");
-    EXPECT_EQ(TTrimRun::RouteCommand("ROUT:CLOS (@{n}{n})", 9), "ROUT:CLOS (@1010)");
 }
 
 } // namespace
