@@ -29,6 +29,13 @@ TCalHistory::TCalHistory(const QString &StateFolder, uint32_t DeviceID, uint32_t
                 + ".log")
 {}
 
+QString TCalHistory::MarkerPath() const
+{
+    if (FFolderMissing)
+        return {};
+    return FFilePath.chopped(QStringLiteral(".log").size()) + ".writing";
+}
+
 QString TCalHistory::ByteName(TCalByte Which)
 {
     return Which == cbFullScale ? QStringLiteral("full-scale") : QStringLiteral("zero");
