@@ -68,6 +68,7 @@ int TDiffCommand::Run(const QCommandLineParser &, const QStringList &Arguments,
             : TCardSelection::Find(Second, &Error);
         if (!Card)
             return Console.Fail(Error);
+        TellInterruptedWrite(*Card, Console);
         New = {QStringLiteral("card %1 (%2) now").arg(Card->Index).arg(Card->Text()),
                TBackupFile::OfCard(*Card, ReadCard(*Card, Console))};
     }
