@@ -8,6 +8,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <array>
+
 namespace {
 
 // The meter's units: volts, or amperes for the milliampere range.
@@ -15,6 +17,15 @@ double MeterUnits(int Range, double Value)
 {
     return boardfacts::Ranges()[Range].Unit == boardfacts::Unit::Milliampere ? Value / 1000.0
                                                                              : Value;
+}
+
+// A channel's two stored bytes, old and new, in the order of their ports.
+std::array<TCalChange, 2> StoredBytes(const TChannelTrim &Trim)
+{
+    return {{{Trim.Channel, false, Trim.Range, cbZero, Trim.Old.Zero, Trim.New.Zero},
+             {Trim.Channel, false, Trim.Range, cbFullScale,
+              boardfacts::FullScaleComplement(Trim.Old.FullScale),
+              boardfacts::FullScaleComplement(Trim.New.FullScale)}}};
 }
 
 } // namespace
@@ -144,10 +155,14 @@ void TTrimRun::RestoreOutputs() const
         FCard.DriveZero(Trim.Channel, Trim.Range, Trim.Old.Zero);
 }
 
-std::vector<int> TTrimRun::Write() const
+std::vector<int> TTrimRun::Write(const std::function<void(const TCalChange &)> &Written) const
 {
     for (const TChannelTrim &Trim : FResults)
-        FCard.WriteCodes(Trim.Channel, Trim.Range, Trim.New);
+        for (const TCalChange &Byte : StoredBytes(Trim)) {
+            FCard.WriteCalByte(Byte.Channel, Byte.Range, Byte.Which, Byte.NewByte);
+            if (Written && Byte.OldByte != Byte.NewByte)
+                Written(Byte);
+        }
     std::vector<int> Differing;
     for (const TChannelTrim &Trim : FResults)
         if (FCard.ReadCodes(Trim.Channel, Trim.Range) != Trim.New)

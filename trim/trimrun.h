@@ -9,6 +9,7 @@
 // A meter fault (TScpiError) or a stop puts every channel driven so far
 // back at its old zero code before Measure returns or throws.
 
+#include "calibration/calchange.h"
 #include "trim/channeltrim.h"
 #include "trim/trimcard.h"
 
@@ -51,8 +52,9 @@ public:
     const std::vector<TChannelTrim> &Results() const { return FResults; }
 
     // Writes the found codes and reads them back, without stopping in
-    // between; the channels whose read-back differs.
-    std::vector<int> Write() const;
+    // between; the channels whose read-back differs. Written hears of each
+    // byte that changes as soon as it is written (for the history).
+    std::vector<int> Write(const std::function<void(const TCalChange &)> &Written = {}) const;
     // Drives every trimmed channel at its new zero code.
     void LeaveAtNewZero() const;
 

@@ -144,11 +144,11 @@ TEST_F(AutoTest, TrimsTheCardToTheModelsBestCodesAfterABackup)
               Channels - 1);
 }
 
-// tesscal with its standard input written by the test, and SIGINT sent
+// tesscal with its standard input written by the test, and Signal sent
 // once the output on Channel (standard error unless given) matches Trigger.
 TRun RunWithInput(const QStringList &Arguments, const QByteArray &Input,
                   const QRegularExpression &Trigger = {},
-                  QProcess::ProcessChannel Channel = QProcess::StandardError)
+                  QProcess::ProcessChannel Channel = QProcess::StandardError, int Signal = SIGINT)
 {
     QProcess Program;
     Program.setReadChannel(Channel);
@@ -161,7 +161,7 @@ TRun RunWithInput(const QStringList &Arguments, const QByteArray &Input,
         while (!Trigger.match(QString::fromUtf8(Seen)).hasMatch()
                && Program.waitForReadyRead(30000))
             Seen += Program.readAll();
-        ::kill(static_cast<pid_t>(Program.processId()), SIGINT);
+        ::kill(static_cast<pid_t>(Program.processId()), Signal);
     }
     if (!Program.waitForFinished(60000) || Program.exitStatus() != QProcess::NormalExit)
         return {};
@@ -231,6 +231,32 @@ TEST_F(AutoTest, CtrlCDuringTheWriteWaitsForIt)
             << Channel;
     }
     EXPECT_EQ(CalibrationWrites().size(), 2u * NoRangeChannel);
+}
+
+// SIGTERM once the backup is named, just before the first write: the write,
+// its history and its read-back finish, the marker of the write is gone,
+// and the exit status is a SIGTERM's.
+TEST_F(AutoTest, SigtermDuringTheWriteWaitsForItAndItsHistory)
+{
+    const TRun Deferred = RunWithInput({"auto", "1", "--meter", MeterAddress, "--route",
+                                        "ROUT:CLOS (@{n})", "--settle", "0", "--yes"},
+                                       {}, QRegularExpression("' puts it back\n"),
+                                       QProcess::StandardError, SIGTERM);
+    EXPECT_EQ(Deferred.Status, 143);
+    EXPECT_TRUE(
+        Deferred.Err.endsWith("tesscal: stopped after the write and its read-back had finished\n"))
+        << Deferred.Err.toStdString();
+    EXPECT_TRUE(Deferred.Out.contains("Wrote the codes of 15 channels to card 1"));
+    const std::vector<uint8_t> Block = Card16Block();
+    for (int Channel = 0; Channel < NoRangeChannel; ++Channel) {
+        const TTrimCodes Best = BestCodes(RangeOf(Channel),
+                                          OutputModel::ErrorsFor(Card16Info, Channel));
+        EXPECT_EQ(Block[boardfacts::ZeroByte(Channel, RangeOf(Channel))], Best.Zero) << Channel;
+    }
+    const QString History = QString::fromUtf8(
+        ReadFile(Env->StateDir() + "/history/6CB0-D000-D400.log"));
+    EXPECT_EQ(History.count("tesscal ch="), 2 * NoRangeChannel);
+    EXPECT_FALSE(QFile::exists(Env->StateDir() + "/history/6CB0-D000-D400.writing"));
 }
 
 TEST_F(AutoTest, BadOptionsAndAnUnreachableMeterStopBeforeTheCard)
