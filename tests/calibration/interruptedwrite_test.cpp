@@ -61,7 +61,7 @@ TEST_F(CalibMarkerTest, ChoosingACardWithAnUnfinishedWriteTellsWhatToRestore)
 TEST_F(CalibMarkerTest, AStoreIsMarkedAroundItsWritesAndEndsAnEarlierMark)
 {
     Start({Card4}, [this] { LeaveMarker("6C98-E800-EC00", "tesscal", "/backups/before.json"); });
-    ASSERT_EQ(Boxes.size(), 1u);
+    EXPECT_EQ(Boxes.size(), 1u);
     SetEveryRange();
     Click(Frm->ZeroButton);
     Type(Frm->ChanSpins[0], 10);

@@ -161,7 +161,9 @@ TRun RunWithInput(const QStringList &Arguments, const QByteArray &Input,
         while (!Trigger.match(QString::fromUtf8(Seen)).hasMatch()
                && Program.waitForReadyRead(30000))
             Seen += Program.readAll();
-        ::kill(static_cast<pid_t>(Program.processId()), Signal);
+        // A process that ended has no id: kill(0) would signal this test.
+        if (Program.processId() > 0)
+            ::kill(static_cast<pid_t>(Program.processId()), Signal);
     }
     if (!Program.waitForFinished(60000) || Program.exitStatus() != QProcess::NormalExit)
         return {};

@@ -59,7 +59,9 @@ protected:
             Err += Program.readAllStandardError();
         while (HistoryLines() < 3 && Program.state() == QProcess::Running)
             QThread::msleep(1);
-        ::kill(static_cast<pid_t>(Program.processId()), Signal);
+        // A process that ended has no id: kill(0) would signal this test.
+        if (Program.processId() > 0)
+            ::kill(static_cast<pid_t>(Program.processId()), Signal);
         Program.waitForFinished(60000);
         const QRegularExpressionMatch Saved
             = QRegularExpression("saved in (\\S+); ").match(QString::fromUtf8(Err));
