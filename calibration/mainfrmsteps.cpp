@@ -77,10 +77,8 @@ void TMainFrm::StoreCalValues()
     if (FState.Phase != cpZero && FState.Phase != cpFullScale)
         return;
     QString Error;
-    const std::optional<TWriteMarker> Marker = FHistory
-        ? std::optional<TWriteMarker>(FHistory->MarkerPath())
-        : std::nullopt;
-    if (Marker && !Marker->Place(TWriteMarker::Now(QStringLiteral("Calib"), QString()), &Error))
+    const TWriteMarker Marker(FHistory ? FHistory->MarkerPath() : QString());
+    if (!Marker.Place(TWriteMarker::Now(QStringLiteral("Calib"), QString()), &Error))
         WarnHistory(QStringLiteral("the write in progress cannot be marked: ") + Error);
     for (int Channel = 0; Channel <= FState.LastChannel; ++Channel) {
         const auto Value = static_cast<uint16_t>(ChanSpins[Channel]->value());
@@ -90,7 +88,7 @@ void TMainFrm::StoreCalValues()
             FLoaded[Channel]->Byte = Change->NewByte;
         }
     }
-    if (Marker && !Marker->Remove(&Error))
+    if (!Marker.Remove(&Error))
         WarnHistory(Error);
 }
 
