@@ -147,7 +147,7 @@ QString TWriteMarker::Notice(const TInfo &Info)
               .arg(By.isEmpty() ? QString() : By + ",");
     if (Info.Backup.isEmpty())
         return Interrupted
-            + QStringLiteral(". No backup was taken before it; see what was written with "
+            + QStringLiteral(". No backup was named before it; see what was written with "
                              "'tesscal history' and calibrate the card again");
     return Interrupted
         + QStringLiteral(". What it held before is in %1; 'tesscal restore %1' puts it back")

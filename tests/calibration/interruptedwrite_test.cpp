@@ -46,7 +46,7 @@ TEST_F(CalibMarkerTest, ChoosingACardWithAnUnfinishedWriteTellsWhatToRestore)
     EXPECT_EQ(Boxes[0].Text,
               "BASE: E800:EC00:4\n\nThe last write of calibration bytes to this card, by Calib "
               "(process 4321) at 2026-12-16T03:41:07.250Z, was interrupted: the card may hold only "
-              "part of it. No backup was taken before it; see what was written with 'tesscal "
+              "part of it. No backup was named before it; see what was written with 'tesscal "
               "history' and calibrate the card again.");
 
     Choose(Frm->AddressList, 1);
