@@ -41,6 +41,13 @@ TCalHistory::TCalHistory(const QString &StateFolder, const TCardItem &Card)
         FEarlierPath = ByAddresses;
 }
 
+QString TCalHistory::MarkerPath() const
+{
+    if (FFolderMissing)
+        return {};
+    return FFilePath.chopped(QStringLiteral(".log").size()) + ".writing";
+}
+
 QString TCalHistory::ByteName(TCalByte Which)
 {
     return Which == cbFullScale ? QStringLiteral("full-scale") : QStringLiteral("zero");

@@ -32,6 +32,10 @@ public:
     TCalHistory(const QString &StateFolder, const TCardItem &Card);
 
     QString FilePath() const { return FFilePath; }
+    // history/<DEVICE>-<BASE>-<BAR3>.writing beside the log: the mark of a
+    // write in progress (TWriteMarker), named with the log so that the two
+    // always go together. Empty when no state folder can be named.
+    QString MarkerPath() const;
 
     // Appends one line for each calibration byte among Changes (range bytes
     // are no codes and are left out), all in one write. Nothing to append

@@ -3,6 +3,7 @@
 #include "calibration/carditem.h"
 #include "calibration/rangeswitches.h"
 #include "calibration/statefolder.h"
+#include "calibration/writemarker.h"
 #include "platform/fonts.h"
 #include "platform/image.h"
 #include "platform/messagebox.h"
@@ -211,11 +212,26 @@ void TMainFrm::AddressListChange()
     CardName->adjustSize();
     FState.LastChannel = Item.LastChannel;
     FHistory.emplace(TStateFolder::Path(), Item);
+    TellInterruptedWrite(Item.Text());
     Registers().ReadStatus();
 
     FState.Phase = cpRanges;
     UpdateChannels();
     SetClientHeight((FState.LastChannel / 4) * 40 + 273);
+}
+
+// A write to the card that a killed program left unfinished, with the
+// backup that undoes it, is told when the card is chosen.
+void TMainFrm::TellInterruptedWrite(const QString &CardText)
+{
+    const std::optional<TWriteMarker::TInfo> Left = TWriteMarker(FHistory->MarkerPath()).Find();
+    if (!Left)
+        return;
+    QString Notice = TWriteMarker::Notice(*Left);
+    Notice[0] = Notice[0].toUpper();
+    // At start the window is not on screen yet (see AddressListChange).
+    platform::MessageBox(isVisible() ? this : nullptr, CardText + "\n\n" + Notice + ".",
+                         "Interrupted Write", platform::MB_OK | platform::MB_ICONWARNING);
 }
 
 // A line after the memo's last, even when that is the stored empty line, and

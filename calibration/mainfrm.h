@@ -105,7 +105,9 @@ private:
     void SelectChannelRange(int Channel, int Range);
     void LoadCalValue(int Channel);
     std::optional<TCalChange> ChangeOf(int Channel, uint16_t Value) const;
-    void RecordHistory(const QList<TCalChange> &Changes);
+    void RecordHistory(const TCalChange &Change);
+    void WarnHistory(const QString &Error);
+    void TellInterruptedWrite(const QString &CardText);
     TCalRegisters Registers() const { return TCalRegisters(FState.CardBase, FState.CalBase); }
 
     // A channel's byte as the spin edit was loaded with it: the history's

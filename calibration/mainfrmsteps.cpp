@@ -4,6 +4,7 @@
 #include "mainfrm.h"
 
 #include "boardfacts/ranges.h"
+#include "calibration/writemarker.h"
 #include "platform/messagebox.h"
 
 #include <QComboBox>
@@ -68,28 +69,41 @@ std::optional<TCalChange> TMainFrm::ChangeOf(int Channel, uint16_t Value) const
                       Loaded->Byte, Byte};
 }
 
+// The codes are written under a marker beside the history, which a program
+// that finds it left (Calib killed during the store) reports as an
+// interrupted write; each changed byte's history line follows its write.
 void TMainFrm::StoreCalValues()
 {
     if (FState.Phase != cpZero && FState.Phase != cpFullScale)
         return;
-    QList<TCalChange> Changes;
+    QString Error;
+    const TWriteMarker Marker(FHistory ? FHistory->MarkerPath() : QString());
+    if (!Marker.Place(TWriteMarker::Now(QStringLiteral("Calib"), QString()), &Error))
+        WarnHistory(QStringLiteral("the write in progress cannot be marked: ") + Error);
     for (int Channel = 0; Channel <= FState.LastChannel; ++Channel) {
         const auto Value = static_cast<uint16_t>(ChanSpins[Channel]->value());
         WriteCalValue(Channel, Value);
         if (const auto Change = ChangeOf(Channel, Value)) {
-            Changes.append(*Change);
+            RecordHistory(*Change);
             FLoaded[Channel]->Byte = Change->NewByte;
         }
     }
-    RecordHistory(Changes);
+    if (!Marker.Remove(&Error))
+        WarnHistory(Error);
+}
+
+void TMainFrm::RecordHistory(const TCalChange &Change)
+{
+    QString Error;
+    if (FHistory && !FHistory->Append({Change}, QStringLiteral("Calib"), &Error))
+        WarnHistory(Error);
 }
 
 // A history that cannot be written is reported once; calibration goes on,
 // since the codes themselves are on the card.
-void TMainFrm::RecordHistory(const QList<TCalChange> &Changes)
+void TMainFrm::WarnHistory(const QString &Error)
 {
-    QString Error;
-    if (!FHistory || FHistory->Append(Changes, QStringLiteral("Calib"), &Error) || FHistoryWarned)
+    if (FHistoryWarned)
         return;
     FHistoryWarned = true;
     platform::MessageBox(this,

@@ -4,7 +4,7 @@
 #include "tesscal/terminalline.h"
 
 #include "calibration/calhistory.h"
-#include "calibration/statefolder.h"
+#include "calibration/writemarker.h"
 #include "scpi/scpierror.h"
 #include "scpi/scpimeter.h"
 #include "trim/channellist.h"
@@ -44,19 +44,6 @@ std::optional<double> Number(const QString &Text, double Min, double Max)
     if (!Ok || !std::isfinite(Value) || Value < Min || Value > Max)
         return std::nullopt;
     return Value;
-}
-
-QList<TCalChange> Changes(const TChannelTrim &Trim)
-{
-    QList<TCalChange> List;
-    const auto Add = [&](TCalByte Which, uint8_t Old, uint8_t New) {
-        if (Old != New)
-            List.append({Trim.Channel, false, Trim.Range, Which, Old, New});
-    };
-    Add(cbZero, Trim.Old.Zero, Trim.New.Zero);
-    Add(cbFullScale, boardfacts::FullScaleComplement(Trim.Old.FullScale),
-        boardfacts::FullScaleComplement(Trim.New.FullScale));
-    return List;
 }
 
 // "0, 2, 3"
@@ -282,7 +269,7 @@ std::optional<int> TAutoCommand::Measure(TScpiMeter &Meter, TTrimRun &Run,
     }
     if (Outcome == TTrimRun::Outcome::Stopped || Watcher.Poll()) {
         Console.Message(QStringLiteral("stopped: %1").arg(NothingWritten));
-        return esInterrupted;
+        return Watcher.ExitStatus();
     }
     return std::nullopt;
 }
@@ -315,7 +302,7 @@ int TAutoCommand::Conclude(const TCardItem &Card, const TTrimRun &Run, const TSe
             Console.PrintJson(Report);
         if (Confirmed == Answer::Stopped) {
             Console.Message(QStringLiteral("stopped: %1").arg(NothingWritten));
-            return esInterrupted;
+            return Watcher.ExitStatus();
         }
         Console.Message(QStringLiteral("not confirmed: nothing written"));
         return esSuccess;
@@ -326,7 +313,7 @@ int TAutoCommand::Conclude(const TCardItem &Card, const TTrimRun &Run, const TSe
     if (Written == esSuccess && Watcher.Poll()) {
         // Ctrl+C during the write waited for it; it is done.
         Console.Message(QStringLiteral("stopped after the write and its read-back had finished"));
-        return esInterrupted;
+        return Watcher.ExitStatus();
     }
     if (Written == esSuccess && !Failed.empty())
         return Console.Fail(QStringLiteral("channel(s) %1 failed the check and were not written")
@@ -352,40 +339,60 @@ TAutoCommand::Answer TAutoCommand::Confirm(const TCardItem &Card, const TTrimRun
 int TAutoCommand::WriteCodes(const TCardItem &Card, const TTrimRun &Run, TConsole &Console,
                              QJsonObject &Report)
 {
+    QString Error;
+    if (!CanWrite(Card, &Error))
+        return Console.Fail(
+            QStringLiteral("card %1 (%2) cannot be written by this user (%3); nothing written")
+                .arg(Card.Index)
+                .arg(Card.Text(), Error));
     const QString Backup = SaveBackup(Card, ReadCard(Card, Console), QString(), Console);
     if (Backup.isEmpty())
         return Console.Fail(
             QStringLiteral("nothing written, as what the card holds could not be saved first"));
     Report["backup"] = Backup;
+    // Named before the first write, so that an interrupted one can be undone.
+    Console.Message(QStringLiteral("what card %1 holds is saved in %2; 'tesscal restore %2' puts "
+                                   "it back")
+                        .arg(Card.Index)
+                        .arg(Backup));
 
-    // No event is processed from here to the read-back: a Ctrl+C waits.
-    const std::vector<int> Differing = Run.Write();
+    // No event is processed from here to the read-back: a Ctrl+C, SIGTERM or
+    // SIGHUP waits. Each byte's history line follows its write.
+    const TCalHistory History = TCommand::History(Card);
+    const TWriteMarker Marker(History.MarkerPath());
+    if (!Marker.Place(TWriteMarker::Now(QStringLiteral("tesscal"), Backup), &Error))
+        Console.Message(QStringLiteral("the write could not be marked, so an interruption would "
+                                       "go unnoticed: %1")
+                            .arg(Error));
+    bool HistoryTold = false;
+    const std::vector<int> Differing = Run.Write([&](const TCalChange &Byte) {
+        if (!History.Append({Byte}, QStringLiteral("tesscal"), &Error) && !HistoryTold) {
+            HistoryTold = true;
+            Console.Message(
+                QStringLiteral("the calibration history could not be written: %1").arg(Error));
+        }
+    });
     Run.LeaveAtNewZero();
+    if (!Marker.Remove(&Error))
+        Console.Message(Error);
 
-    QList<TCalChange> Written;
-    for (const TChannelTrim &Trim : Run.Results())
-        if (Trim.Passed()
-            && std::find(Differing.begin(), Differing.end(), Trim.Channel) == Differing.end())
-            Written += Changes(Trim);
-    QString Error;
-    if (!TCalHistory(TStateFolder::Path(), Card).Append(Written, QStringLiteral("tesscal"), &Error))
-        Console.Message(
-            QStringLiteral("the calibration history could not be written: %1").arg(Error));
     Report["written"] = true;
     QJsonArray NotReadBack;
     for (const int Channel : Differing)
         NotReadBack.append(Channel);
     Report["notReadBack"] = NotReadBack;
 
-    if (!Console.Json())
+    if (!Console.Json() && Differing.empty())
         Console.Print(QStringLiteral("Wrote the codes of %1 to card %2 (%3); what it held "
                                      "before is in %4")
                           .arg(WrittenText(Run))
                           .arg(Card.Index)
                           .arg(Card.Text(), Backup));
     if (!Differing.empty())
-        return Console.Fail(QStringLiteral("%1 channel(s) of card %2 did not read back as written")
+        return Console.Fail(QStringLiteral("%1 channel(s) of card %2 did not read back as "
+                                           "written; what it held before is in %3")
                                 .arg(Differing.size())
-                                .arg(Card.Index));
+                                .arg(Card.Index)
+                                .arg(Backup));
     return esSuccess;
 }

@@ -20,9 +20,6 @@ struct TChannelTrim;
 
 class TAutoCommand : public TCommand {
 public:
-    // The exit status after Ctrl+C, as a shell reports a SIGINT.
-    static constexpr int esInterrupted = 130;
-
     QString Name() const override { return QStringLiteral("auto"); }
     QString Summary() const override;
     QList<TArgument> Arguments() const override;

@@ -16,7 +16,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <functional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,8 +86,9 @@ public:
         if (!Ok())
             return Low;
         const double Number = Value.toDouble(-1.0);
-        if (!Value.isDouble() || Number != static_cast<int>(Number) || Number < Low
-            || Number > High) {
+        // The range first: converting a number beyond int (1e10) is undefined.
+        if (!Value.isDouble() || !(Number >= Low && Number <= High)
+            || Number != static_cast<int>(Number)) {
             Problem = QStringLiteral("%1 is %2, not a whole number from %3 to %4")
                           .arg(What, Value.isDouble() ? QString::number(Number) : Describe(Value))
                           .arg(Low)
@@ -216,6 +223,13 @@ QByteArray TBackupFile::ToJson() const
 
 bool TBackupFile::Save(const QString &Path, QString *Error) const
 {
+    // Saving renames a new file into place: a device or a FIFO at the name
+    // would be replaced by a regular file rather than written to.
+    struct stat Existing {};
+    if (stat(QFile::encodeName(Path).constData(), &Existing) == 0 && !S_ISREG(Existing.st_mode)) {
+        *Error = QStringLiteral("cannot write %1: it exists and is not a regular file").arg(Path);
+        return false;
+    }
     const QString Folder = QFileInfo(Path).absolutePath();
     if (!QDir().mkpath(Folder)) {
         *Error = QStringLiteral("cannot make the folder %1").arg(Folder);
@@ -231,22 +245,31 @@ bool TBackupFile::Save(const QString &Path, QString *Error) const
 
 std::optional<TBackupFile> TBackupFile::Load(const QString &Path, QString *Error)
 {
-    const QFileInfo Info(Path);
     QString Problem;
     std::optional<TBackupFile> Backup;
-    QFile File(Path);
-    if (!Info.exists())
-        Problem = QStringLiteral("no such file");
-    else if (!Info.isFile())
+    // Opened without waiting (a FIFO put at the name would block the open),
+    // then judged by what was opened, not by what the name showed before.
+    const int Handle = ::open(QFile::encodeName(Path).constData(),
+                              O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat Info {};
+    QFile File;
+    if (Handle < 0)
+        Problem = errno == ENOENT ? QStringLiteral("no such file")
+                                  : QString::fromLocal8Bit(strerror(errno));
+    else if (fstat(Handle, &Info) != 0)
+        Problem = QString::fromLocal8Bit(strerror(errno));
+    else if (!S_ISREG(Info.st_mode))
         Problem = QStringLiteral("not a regular file");
-    else if (Info.size() > MaxSize)
+    else if (Info.st_size > MaxSize)
         Problem = QStringLiteral("%1 bytes is too large for a backup (at most %2)")
-                      .arg(Info.size())
+                      .arg(Info.st_size)
                       .arg(MaxSize);
-    else if (!File.open(QIODevice::ReadOnly))
+    else if (!File.open(Handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         Problem = File.errorString();
     else
         Backup = FromJson(File.read(MaxSize + 1), &Problem);
+    if (Handle >= 0 && !File.isOpen())
+        ::close(Handle);
     if (!Backup)
         *Error = QStringLiteral("%1: %2").arg(Path, Problem);
     return Backup;

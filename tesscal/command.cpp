@@ -3,14 +3,37 @@
 #include "boardfacts/ranges.h"
 #include "calibration/calhistory.h"
 #include "calibration/calregisters.h"
+#include "calibration/statefolder.h"
+#include "calibration/writemarker.h"
+#include "pcidriver/pciscan.h"
 #include "tesscal/backupfile.h"
 #include "tesscal/cardselection.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 QString Hex(uint32_t Value)
 {
     return "0x" + QStringLiteral("%1").arg(Value, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+// Whether the effective user may open Path for writing; why not otherwise.
+bool Writable(const QString &Path, QString *Why)
+{
+    if (faccessat(AT_FDCWD, QFile::encodeName(Path).constData(), W_OK, AT_EACCESS) == 0)
+        return true;
+    *Why = QStringLiteral("%1: %2").arg(Path, QString::fromLocal8Bit(strerror(errno)));
+    return false;
 }
 
 QString RangeText(int Range)
@@ -55,6 +78,47 @@ TCalBlock TCommand::ReadCard(const TCardItem &Card, TConsole &Console)
 {
     return TCalBlock::Read(TCalRegisters(Card.CardBase, Card.CalBase), Card.LastChannel + 1,
                            Console.Progress(QStringLiteral("Reading card %1").arg(Card.Index)));
+}
+
+TCalHistory TCommand::History(const TCardItem &Card)
+{
+    return TCalHistory(TStateFolder::Path(), Card);
+}
+
+void TCommand::TellInterruptedWrite(const TCardItem &Card, TConsole &Console)
+{
+    if (const auto Left = TWriteMarker(History(Card).MarkerPath()).Find())
+        Console.Message(QStringLiteral("card %1 (%2): %3")
+                            .arg(Card.Index)
+                            .arg(Card.Text(), TWriteMarker::Notice(*Left)));
+}
+
+// The driver cannot say whether a write reaches the card: it keeps a
+// simulated card whose state file it may not write in memory, and drops the
+// writes to a real card whose resource file it may not write, so neither a
+// write nor a read-back in this process would tell. The files it would
+// write are asked instead.
+bool TCommand::CanWrite(const TCardItem &Card, QString *Why)
+{
+    if (!Card.PciAddress.isEmpty())
+        // Calibration and range bytes all lie behind base address register 3.
+        return Writable(
+            QString::fromStdString(pcidriver::PciScan::Root(std::getenv("TESSDRV_SYSFS_ROOT")))
+                + "/" + Card.PciAddress + "/resource3",
+            Why);
+    const QString Folder = TStateFolder::Path();
+    if (Folder.isEmpty()) {
+        *Why = QStringLiteral("the driver keeps its registers in memory only, as no state folder "
+                              "can be named (set TESSDRV_STATE_DIR or HOME)");
+        return false;
+    }
+    const QString State = Folder + "/"
+        + TStateFolder::CardStem(Card.Model->DeviceID, Card.CardBase, Card.CalBase) + ".regs";
+    struct stat Info {};
+    // A card not yet used has no state file: the driver makes it in the folder.
+    if (lstat(QFile::encodeName(State).constData(), &Info) != 0 && errno == ENOENT)
+        return !QFileInfo::exists(Folder) || Writable(Folder, Why);
+    return Writable(State, Why);
 }
 
 QJsonObject TCommand::CardJson(const TCardItem &Card)
@@ -156,5 +220,7 @@ std::optional<TCardItem> TCommand::SelectCard(const QString &Text, TConsole &Con
     auto Card = TCardSelection::Find(Text, &Error);
     if (!Card)
         *Status = Console.Fail(Error);
+    else
+        TellInterruptedWrite(*Card, Console);
     return Card;
 }

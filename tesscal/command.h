@@ -6,6 +6,7 @@
 
 #include "calibration/calblock.h"
 #include "calibration/calchange.h"
+#include "calibration/calhistory.h"
 #include "calibration/carditem.h"
 #include "calibration/cardlock.h"
 #include "tesscal/console.h"
@@ -50,6 +51,13 @@ protected:
     // used; a writer does not.
     static std::optional<TCardLock> LockCard(const TCardItem &Card, TCardLock::TMode Mode,
                                              TConsole &Console, int *Status);
+    // The card's history (and beside it the mark of a write in progress).
+    static TCalHistory History(const TCardItem &Card);
+    // Says on standard error that the last write to the card was
+    // interrupted, and what to restore, when its write marker is there.
+    static void TellInterruptedWrite(const TCardItem &Card, TConsole &Console);
+    // Whether this user may write the card's registers; why not otherwise.
+    static bool CanWrite(const TCardItem &Card, QString *Why);
     // The card's whole calibration block, with a progress line.
     static TCalBlock ReadCard(const TCardItem &Card, TConsole &Console);
     // Saves the card's block as a backup to Path, or to the default place

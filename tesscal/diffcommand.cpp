@@ -72,6 +72,7 @@ int TDiffCommand::Run(const QCommandLineParser &, const QStringList &Arguments,
         const auto Lock = LockCard(*Card, TCardLock::lmShared, Console, &Status);
         if (!Lock)
             return Status;
+        TellInterruptedWrite(*Card, Console);
         New = {QStringLiteral("card %1 (%2) now").arg(Card->Index).arg(Card->Text()),
                TBackupFile::OfCard(*Card, ReadCard(*Card, Console))};
     }

@@ -2,13 +2,12 @@
 
 #include "calibration/calhistory.h"
 #include "calibration/calregisters.h"
-#include "calibration/statefolder.h"
+#include "calibration/writemarker.h"
 #include "tesscal/backupfile.h"
 #include "tesscal/cardselection.h"
+#include "trim/interruptwatcher.h"
 
 #include <QJsonArray>
-
-#include <algorithm>
 
 namespace {
 
@@ -17,12 +16,6 @@ const QString DryRunOption = QStringLiteral("dry-run");
 QString Hex(uint32_t Value)
 {
     return QStringLiteral("%1").arg(Value, 4, 16, QLatin1Char('0')).toUpper();
-}
-
-bool SamePlace(const TCalChange &One, const TCalChange &Other)
-{
-    return One.Channel == Other.Channel && One.IsRangeByte == Other.IsRangeByte
-        && (One.IsRangeByte || (One.Range == Other.Range && One.Which == Other.Which));
 }
 
 } // namespace
@@ -67,14 +60,20 @@ int TRestoreCommand::Run(const QCommandLineParser &Parser, const QStringList &Ar
 
     // Held from the first read to the end: nothing else writes the card in
     // between.
-    const bool DryRunOnly = Parser.isSet(DryRunOption);
+    const bool WritesNothing = Parser.isSet(DryRunOption);
     int Status = esFailure;
-    const auto Lock = LockCard(*Card, DryRunOnly ? TCardLock::lmShared : TCardLock::lmExclusive,
+    const auto Lock = LockCard(*Card, WritesNothing ? TCardLock::lmShared : TCardLock::lmExclusive,
                                Console, &Status);
     if (!Lock)
         return Status;
+    TellInterruptedWrite(*Card, Console);
+    if (!WritesNothing && !CanWrite(*Card, &Error))
+        return Console.Fail(QStringLiteral("card %1 (%2) cannot be written by this user (%3); "
+                                           "nothing written")
+                                .arg(Card->Index)
+                                .arg(Card->Text(), Error));
     const TCalBlock Current = ReadCard(*Card, Console);
-    if (DryRunOnly)
+    if (WritesNothing)
         return DryRun(Current.ChangesTo(Backup->Block), Console);
     return Restore(*Backup, File, *Card, Current, Console);
 }
@@ -146,43 +145,53 @@ int TRestoreCommand::Restore(const TBackupFile &Backup, const QString &File, con
                              const TCalBlock &Current, TConsole &Console)
 {
     const QList<TCalChange> Changes = Current.ChangesTo(Backup.Block);
-    QString Saved;
-    if (!Changes.isEmpty()) {
-        // What is overwritten is saved first, so that this restore can be undone.
-        Saved = SaveBackup(Card, Current, QString(), Console);
-        if (Saved.isEmpty())
-            return Console.Fail(
-                QStringLiteral("nothing written, as what the card holds could not be saved first"));
-        const TCalRegisters Registers(Card.CardBase, Card.CalBase);
-        Backup.Block.WriteOver(Current, Registers,
-                               Console.Progress(QStringLiteral("Writing card %1").arg(Card.Index)));
+    if (Changes.isEmpty()) {
+        if (Console.Json())
+            Console.PrintJson(QJsonObject{{"card", CardJson(Card)},
+                                          {"file", File},
+                                          {"savedBefore", QJsonValue()},
+                                          {"changes", QJsonArray()},
+                                          {"notReadBack", QJsonArray()}});
+        else
+            Console.Print(QStringLiteral("Card %1 (%2) already holds %3; nothing written.")
+                              .arg(Card.Index)
+                              .arg(Card.Text(), File));
+        return esSuccess;
     }
+    // What is overwritten is saved first, so that this restore can be undone,
+    // and named before the first write, so that an interrupted one can be.
+    const QString Saved = SaveBackup(Card, Current, QString(), Console);
+    if (Saved.isEmpty())
+        return Console.Fail(
+            QStringLiteral("nothing written, as what the card holds could not be saved first"));
+    Console.Message(QStringLiteral("what card %1 holds is saved in %2; 'tesscal restore %2' puts "
+                                   "it back")
+                        .arg(Card.Index)
+                        .arg(Saved));
+
+    // From the first write to the end of the read-back, Ctrl+C, SIGTERM and
+    // SIGHUP wait.
+    TInterruptWatcher Watcher;
+    const TCalHistory History = TCommand::History(Card);
+    const TWriteMarker Marker(History.MarkerPath());
+    QString Error;
+    if (!Marker.Place(TWriteMarker::Now(QStringLiteral("tesscal"), Saved), &Error))
+        Console.Message(QStringLiteral("the write could not be marked, so an interruption would "
+                                       "go unnoticed: %1")
+                            .arg(Error));
+    Write(Backup.Block, Current, Changes, Card, History, Console);
     const TCalBlock After = ReadCard(Card, Console);
+    if (!Marker.Remove(&Error))
+        Console.Message(Error);
     const QList<TCalChange> Wrong = After.ChangesTo(Backup.Block);
 
-    // The history keeps what reached the card.
-    QList<TCalChange> Written;
-    for (const TCalChange &Change : Changes)
-        if (std::none_of(Wrong.begin(), Wrong.end(),
-                         [&](const TCalChange &Other) { return SamePlace(Change, Other); }))
-            Written.append(Change);
-    QString Error;
-    if (!TCalHistory(TStateFolder::Path(), Card).Append(Written, QStringLiteral("tesscal"), &Error))
-        Console.Message(
-            QStringLiteral("the calibration history could not be written: %1").arg(Error));
-
     if (Console.Json())
-        Console.PrintJson(
-            QJsonObject{{"card", CardJson(Card)},
-                        {"file", File},
-                        {"savedBefore", Saved.isEmpty() ? QJsonValue() : QJsonValue(Saved)},
-                        {"changes", ChangesJson(Changes)},
-                        {"notReadBack", ChangesJson(Wrong)}});
-    else if (Changes.isEmpty())
-        Console.Print(QStringLiteral("Card %1 (%2) already holds %3; nothing written.")
-                          .arg(Card.Index)
-                          .arg(Card.Text(), File));
-    else
+        Console.PrintJson(QJsonObject{{"card", CardJson(Card)},
+                                      {"file", File},
+                                      {"savedBefore", Saved},
+                                      {"changes", ChangesJson(Changes)},
+                                      {"notReadBack", ChangesJson(Wrong)}});
+    else if (Wrong.isEmpty())
         Console.Print(QStringLiteral(
                           "Restored %1 bytes of card %2 (%3) from %4; what it held before is in %5")
                           .arg(Changes.size())
@@ -194,9 +203,35 @@ int TRestoreCommand::Restore(const TBackupFile &Backup, const QString &File, con
                             .arg(Change.NewByte)
                             .arg(Change.OldByte));
     if (!Wrong.isEmpty())
-        return Console.Fail(QStringLiteral("%1 byte%2 of card %3 did not read back as written")
+        return Console.Fail(QStringLiteral("%1 byte%2 of card %3 did not read back as written; "
+                                           "what it held before is in %4")
                                 .arg(Wrong.size())
                                 .arg(Wrong.size() == 1 ? "" : "s")
-                                .arg(Card.Index));
+                                .arg(Card.Index)
+                                .arg(Saved));
+    if (Watcher.Poll()) {
+        Console.Message(QStringLiteral("stopped after the write and its read-back had finished"));
+        return Watcher.ExitStatus();
+    }
     return esSuccess;
+}
+
+void TRestoreCommand::Write(const TCalBlock &Block, const TCalBlock &Current,
+                            const QList<TCalChange> &Changes, const TCardItem &Card,
+                            const TCalHistory &History, TConsole &Console)
+{
+    const auto Progress = Console.Progress(QStringLiteral("Writing card %1").arg(Card.Index));
+    bool Told = false;
+    Block.WriteOver(Current, TCalRegisters(Card.CardBase, Card.CalBase), [&](int Done, int Total) {
+        // WriteOver writes Changes in their order: the
+        // Done-th has just reached the card.
+        QString Error;
+        if (!History.Append({Changes.at(Done - 1)}, QStringLiteral("tesscal"), &Error) && !Told) {
+            Told = true;
+            Console.Message(
+                QStringLiteral("the calibration history could not be written: %1").arg(Error));
+        }
+        if (Progress)
+            Progress(Done, Total);
+    });
 }

@@ -27,4 +27,10 @@ private:
     static int DryRun(const QList<TCalChange> &Changes, TConsole &Console);
     static int Restore(const TBackupFile &Backup, const QString &File, const TCardItem &Card,
                        const TCalBlock &Current, TConsole &Console);
+    // Writes the changes from Current to Block, each calibration byte
+    // recorded in the history as soon as it is written, so that an
+    // interrupted write leaves a history of what reached the card.
+    static void Write(const TCalBlock &Block, const TCalBlock &Current,
+                      const QList<TCalChange> &Changes, const TCardItem &Card,
+                      const TCalHistory &History, TConsole &Console);
 };

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+const std::array<int, 3> TInterruptWatcher::Watched = {SIGINT, SIGTERM, SIGHUP};
+
 int TInterruptWatcher::WriteEnd = -1;
 
 TInterruptWatcher::TInterruptWatcher(QObject *Parent) : QObject(Parent)
@@ -21,24 +23,26 @@ TInterruptWatcher::TInterruptWatcher(QObject *Parent) : QObject(Parent)
     // No SA_RESTART: a blocking read of the terminal returns, and the
     // caller's event loop sees the byte.
     Action.sa_flags = 0;
-    sigaction(SIGINT, &Action, &FPrevious);
+    for (size_t Index = 0; Index < Watched.size(); ++Index)
+        sigaction(Watched[Index], &Action, &FPrevious[Index]);
 }
 
 TInterruptWatcher::~TInterruptWatcher()
 {
     if (FPipe[0] < 0)
         return;
-    sigaction(SIGINT, &FPrevious, nullptr);
+    for (size_t Index = 0; Index < Watched.size(); ++Index)
+        sigaction(Watched[Index], &FPrevious[Index], nullptr);
     WriteEnd = -1;
     close(FPipe[0]);
     close(FPipe[1]);
 }
 
-void TInterruptWatcher::Handler(int)
+void TInterruptWatcher::Handler(int Signal)
 {
     const int Saved = errno;
-    const char Byte = 1;
-    // A full pipe already holds a byte: nothing is lost.
+    const auto Byte = static_cast<char>(Signal);
+    // A full pipe already holds a byte: a signal is heard in any case.
     if (WriteEnd >= 0 && write(WriteEnd, &Byte, 1) < 0) {
     }
     errno = Saved;
@@ -46,13 +50,16 @@ void TInterruptWatcher::Handler(int)
 
 void TInterruptWatcher::Drain()
 {
-    bool Came = false;
     char Bytes[64];
-    while (read(FPipe[0], Bytes, sizeof Bytes) > 0)
-        Came = true;
-    if (!Came)
+    int First = 0;
+    ssize_t Count = 0;
+    while ((Count = read(FPipe[0], Bytes, sizeof Bytes)) > 0)
+        if (First == 0)
+            First = Bytes[0];
+    if (First == 0)
         return;
-    FInterrupted = true;
+    if (FSignal == 0)
+        FSignal = First;
     emit Interrupt();
 }
 
@@ -60,5 +67,5 @@ bool TInterruptWatcher::Poll()
 {
     if (FPipe[0] >= 0)
         Drain();
-    return FInterrupted;
+    return Interrupted();
 }

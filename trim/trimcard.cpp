@@ -28,10 +28,13 @@ TTrimCodes TTrimCard::ReadCodes(int Channel, int Range) const
 
 void TTrimCard::WriteCodes(int Channel, int Range, TTrimCodes Codes) const
 {
-    const TCalRegisters Registers(FCardBase, FCalBase);
-    Registers.WriteCalByte(Channel, Range, cbZero, Codes.Zero);
-    Registers.WriteCalByte(Channel, Range, cbFullScale,
-                           boardfacts::FullScaleComplement(Codes.FullScale));
+    WriteCalByte(Channel, Range, cbZero, Codes.Zero);
+    WriteCalByte(Channel, Range, cbFullScale, boardfacts::FullScaleComplement(Codes.FullScale));
+}
+
+void TTrimCard::WriteCalByte(int Channel, int Range, TCalByte Which, uint8_t Byte) const
+{
+    TCalRegisters(FCardBase, FCalBase).WriteCalByte(Channel, Range, Which, Byte);
 }
 
 uint16_t TTrimCard::ZeroOutput(int Range, uint8_t Zero)

@@ -6,6 +6,8 @@
 // drive them: a zero code on a bipolar range is output 1920 above the byte,
 // a full-scale code is output as it is.
 
+#include "calibration/calbyte.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -30,6 +32,8 @@ public:
 
     TTrimCodes ReadCodes(int Channel, int Range) const;
     void WriteCodes(int Channel, int Range, TTrimCodes Codes) const;
+    // One stored byte: the zero byte, or the full-scale complement.
+    void WriteCalByte(int Channel, int Range, TCalByte Which, uint8_t Byte) const;
 
     // The D/A output for a zero byte, as the Zero step outputs it.
     static uint16_t ZeroOutput(int Range, uint8_t Zero);

@@ -13,7 +13,21 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <map>
+
+namespace {
+
+// A channel's two stored bytes, old and new, in the order of their ports.
+std::array<TCalChange, 2> StoredBytes(const TChannelTrim &Trim)
+{
+    return {{{Trim.Channel, false, Trim.Range, cbZero, Trim.Old.Zero, Trim.New.Zero},
+             {Trim.Channel, false, Trim.Range, cbFullScale,
+              boardfacts::FullScaleComplement(Trim.Old.FullScale),
+              boardfacts::FullScaleComplement(Trim.New.FullScale)}}};
+}
+
+} // namespace
 
 TTrimRun::TTrimRun(const TTrimCard &Card, TScpiMeter &Meter, TOptions Options, QObject *Parent)
     : QObject(Parent), FCard(Card), FMeter(Meter), FOptions(std::move(Options))
@@ -218,11 +232,17 @@ std::vector<int> TTrimRun::Failed() const
     return Channels;
 }
 
-std::vector<int> TTrimRun::Write() const
+std::vector<int> TTrimRun::Write(const std::function<void(const TCalChange &)> &Written) const
 {
-    for (const TChannelTrim &Trim : FResults)
-        if (Trim.Passed())
-            FCard.WriteCodes(Trim.Channel, Trim.Range, Trim.New);
+    for (const TChannelTrim &Trim : FResults) {
+        if (!Trim.Passed())
+            continue;
+        for (const TCalChange &Byte : StoredBytes(Trim)) {
+            FCard.WriteCalByte(Byte.Channel, Byte.Range, Byte.Which, Byte.NewByte);
+            if (Written && Byte.OldByte != Byte.NewByte)
+                Written(Byte);
+        }
+    }
     std::vector<int> Differing;
     for (const TChannelTrim &Trim : FResults)
         if (Trim.Passed() && FCard.ReadCodes(Trim.Channel, Trim.Range) != Trim.New)

@@ -12,6 +12,7 @@
 // A meter fault (TScpiError) or a stop puts every channel driven so far
 // back at its old zero code before Measure returns or throws.
 
+#include "calibration/calchange.h"
 #include "trim/channeltrim.h"
 #include "trim/routetemplate.h"
 #include "trim/trimcard.h"
@@ -65,7 +66,9 @@ public:
 
     // Writes the codes of the channels that passed and reads them back,
     // without stopping in between; the channels whose read-back differs.
-    std::vector<int> Write() const;
+    // Written hears of each byte that changes as soon as it is written (for
+    // the history).
+    std::vector<int> Write(const std::function<void(const TCalChange &)> &Written = {}) const;
     // Drives every channel written at its new zero code.
     void LeaveAtNewZero() const;
 

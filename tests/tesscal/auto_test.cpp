@@ -137,6 +137,32 @@ TEST_F(AutoTest, CtrlCDuringTheWriteWaitsForIt)
     EXPECT_EQ(CalibrationWrites().size(), 2u * NoRangeChannel);
 }
 
+// SIGTERM once the backup is named, just before the first write: the write,
+// its history and its read-back finish, the marker of the write is gone,
+// and the exit status is a SIGTERM's.
+TEST_F(AutoTest, SigtermDuringTheWriteWaitsForItAndItsHistory)
+{
+    const TRun Deferred = RunWithInput({"auto", "1", "--meter", MeterAddress, "--route",
+                                        "ROUT:CLOS (@{n})", "--settle", "0", "--yes"},
+                                       {}, QRegularExpression("' puts it back\n"),
+                                       QProcess::StandardError, SIGTERM);
+    EXPECT_EQ(Deferred.Status, 143);
+    EXPECT_TRUE(
+        Deferred.Err.endsWith("tesscal: stopped after the write and its read-back had finished\n"))
+        << Deferred.Err.toStdString();
+    EXPECT_TRUE(Deferred.Out.contains("Wrote the codes of 15 channels to card 1"));
+    const std::vector<uint8_t> Block = Card16Block();
+    for (int Channel = 0; Channel < NoRangeChannel; ++Channel) {
+        const TTrimCodes Best = BestCodes(RangeOf(Channel),
+                                          OutputModel::ErrorsFor(Card16Info, Channel));
+        EXPECT_EQ(Block[boardfacts::ZeroByte(Channel, RangeOf(Channel))], Best.Zero) << Channel;
+    }
+    const QString History = QString::fromUtf8(
+        ReadFile(Env->StateDir() + "/history/6CB0-D000-D400.log"));
+    EXPECT_EQ(History.count("tesscal ch="), 2 * NoRangeChannel);
+    EXPECT_FALSE(QFile::exists(Env->StateDir() + "/history/6CB0-D000-D400.writing"));
+}
+
 TEST_F(AutoTest, BadOptionsAndAnUnreachableMeterStopBeforeTheCard)
 {
     const std::pair<QStringList, QString> Usage[] = {

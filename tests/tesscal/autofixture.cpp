@@ -97,7 +97,7 @@ TRun AutoTest::RunWithPrompts(const QStringList &Arguments,
 }
 
 TRun RunWithInput(const QStringList &Arguments, const QByteArray &Input,
-                  const QRegularExpression &Trigger, QProcess::ProcessChannel Channel)
+                  const QRegularExpression &Trigger, QProcess::ProcessChannel Channel, int Signal)
 {
     QProcess Program;
     Program.setReadChannel(Channel);
@@ -110,7 +110,9 @@ TRun RunWithInput(const QStringList &Arguments, const QByteArray &Input,
         while (!Trigger.match(QString::fromUtf8(Seen)).hasMatch()
                && Program.waitForReadyRead(30000))
             Seen += Program.readAll();
-        ::kill(static_cast<pid_t>(Program.processId()), SIGINT);
+        // A process that ended has no id: kill(0) would signal this test.
+        if (Program.processId() > 0)
+            ::kill(static_cast<pid_t>(Program.processId()), Signal);
     }
     if (!Program.waitForFinished(60000) || Program.exitStatus() != QProcess::NormalExit)
         return {};

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <csignal>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -50,8 +51,8 @@ protected:
     QString MeterAddress;
 };
 
-// tesscal with its standard input written by the test, and SIGINT sent
+// tesscal with its standard input written by the test, and Signal sent
 // once the output on Channel (standard error unless given) matches Trigger.
 TRun RunWithInput(const QStringList &Arguments, const QByteArray &Input,
                   const QRegularExpression &Trigger = {},
-                  QProcess::ProcessChannel Channel = QProcess::StandardError);
+                  QProcess::ProcessChannel Channel = QProcess::StandardError, int Signal = SIGINT);

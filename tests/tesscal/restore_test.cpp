@@ -109,15 +109,25 @@ TEST_F(TessCalTest, RestoreReportsAByteThatDoesNotReadBack)
     const TRun Restore = Run({"restore", File},
                              {"LD_LIBRARY_PATH=" DROPPING_DRIVER_DIR, "STANDIN_DROP_PORT=0xEC41"});
     EXPECT_EQ(Restore.Status, 1);
+    // No success is claimed: nothing on standard output.
+    EXPECT_EQ(Restore.Out, "");
+    const QString Saved = Restore.Err.section(' ', 8, 8).chopped(1);
     EXPECT_EQ(Restore.Err,
-              "tesscal: ch 0  range 2 (0-10V)  full-scale byte: wrote 0, reads back 5\n"
-              "tesscal: 1 byte of card 0 did not read back as written\n");
+              "tesscal: what card 0 holds is saved in " + Saved + "; 'tesscal restore " + Saved
+                  + "' puts it back\n"
+                    "tesscal: ch 0  range 2 (0-10V)  full-scale byte: wrote 0, reads back 5\n"
+                    "tesscal: 1 byte of card 0 did not read back as written; what it held before "
+                    "is in "
+                  + Saved + "\n");
     EXPECT_EQ(Card4Block()[65], 5);
     EXPECT_EQ(Card4Block()[2], 0);
-    // Only what reached the card is in its history.
+    // The history holds each byte as it was written, in port order; the one
+    // the card did not keep is named above.
     const QJsonArray History = ReadJson(Run({"history", "0", "--json"}).Out)["entries"].toArray();
-    ASSERT_EQ(History.size(), 1);
+    ASSERT_EQ(History.size(), 2);
     EXPECT_EQ(History[0]["channel"].toInt(), 1);
+    EXPECT_EQ(History[1]["channel"].toInt(), 0);
+    EXPECT_EQ(History[1]["byte"].toString(), "full-scale");
 }
 
 } // namespace
