@@ -142,10 +142,10 @@ TEST_F(AutoTest, CtrlCDuringTheWriteWaitsForIt)
 // and the exit status is a SIGTERM's.
 TEST_F(AutoTest, SigtermDuringTheWriteWaitsForItAndItsHistory)
 {
-    const TRun Deferred = RunWithInput({"auto", "1", "--meter", MeterAddress, "--route",
-                                        "ROUT:CLOS (@{n})", "--settle", "0", "--yes"},
-                                       {}, QRegularExpression("' puts it back\n"),
-                                       QProcess::StandardError, SIGTERM);
+    const TRun Deferred = RunWithInput(
+        {"auto", "1", "--meter", MeterAddress, "--route", "ROUT:CLOS (@{n})", "--route-current",
+         "ROUT:CLOS (@{n})", "--settle", "0", "--yes"},
+        {}, QRegularExpression("' puts it back\n"), QProcess::StandardError, SIGTERM);
     EXPECT_EQ(Deferred.Status, 143);
     EXPECT_TRUE(
         Deferred.Err.endsWith("tesscal: stopped after the write and its read-back had finished\n"))
