@@ -1,5 +1,6 @@
 #include "trimrun.h"
 
+#include "scpi/scpicancelled.h"
 #include "scpi/scpimeter.h"
 
 #include "boardfacts/ranges.h"
@@ -34,6 +35,8 @@ QString TTrimRun::RouteCommand(const QString &Template, int Channel)
 void TTrimRun::RequestStop()
 {
     FStop = true;
+    // A wait for the meter ends too, with TScpiCancelled.
+    FMeter.Cancel();
     if (FWaiting)
         FWaiting->quit();
 }
@@ -61,6 +64,9 @@ TTrimRun::Outcome TTrimRun::Measure()
             TrimChannel(Channel, *Range);
         }
     } catch (const TStopped &) {
+        RestoreOutputs();
+        Result = Outcome::Stopped;
+    } catch (const TScpiCancelled &) {
         RestoreOutputs();
         Result = Outcome::Stopped;
     } catch (...) {

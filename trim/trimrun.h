@@ -64,7 +64,8 @@ public:
     static QString RouteCommand(const QString &Template, int Channel);
 
 public slots:
-    // Stops Measure at its next reading or wait: Ctrl+C.
+    // Stops Measure at its next reading or wait, a wait for the meter
+    // included: Ctrl+C.
     void RequestStop();
 
 private:

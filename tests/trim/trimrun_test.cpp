@@ -210,7 +210,7 @@ TEST_F(TrimRunTest, AMeterFaultStopsWithItsMessageAndWritesNothing)
                                         : ScpiStandIn::GoodMeter(Line);
          },
          0, "it reports the error -221,\"Settings conflict\" after \"ROUT:CLOS (@1)\"."},
-        {"dropped mid-run", ScpiStandIn::GoodMeter, 12,
+        {"dropped mid-run", ScpiStandIn::GoodMeter, 13,
          "the connection closed while waiting for the answer to \"READ?\"."},
         {"fails later",
          [&](const QString &Line) {
