@@ -67,6 +67,7 @@ public:
         else
             Pty->Hangup();
     }
+    bool HungUp() const { return !Tcp || !Tcp->Connected(); }
 
     QString Address;
 
@@ -175,7 +176,7 @@ TEST(ScpiMeterWait, AConnectionClosedWhileIdleFailsTheNextQueryAtOnce)
             if (Unread)
                 Meter.Send("+1.00000000E+00\n");
             Meter.Hangup();
-            RunEventLoop(20);
+            ASSERT_TRUE(RunEventLoopUntil([&] { return Meter.HungUp(); }));
             QElapsedTimer Clock;
             Clock.start();
             try {

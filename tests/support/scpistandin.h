@@ -62,11 +62,15 @@ public:
             Latest->write(Bytes);
     }
 
-    // Closes the latest client's connection now.
+    // Closes the latest client's connection, once what was sent is out.
     void Disconnect()
     {
         if (Latest)
             Latest->disconnectFromHost();
+    }
+    bool Connected() const
+    {
+        return Latest && Latest->state() != QAbstractSocket::UnconnectedState;
     }
 
     Responder Respond = GoodMeter;
