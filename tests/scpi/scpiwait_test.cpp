@@ -195,31 +195,35 @@ TEST(ScpiMeterWait, AConnectionClosedWhileIdleFailsTheNextQueryAtOnce)
     }
 }
 
+// The meter hangs up once the query came, with half an answer sent or none.
 TEST(ScpiMeterWait, AConnectionClosedDuringTheWaitFailsAtOnce)
 {
     for (const char *Kind : Kinds) {
-        SCOPED_TRACE(Kind);
-        TStandIn Meter(Kind);
-        TScpiMeter Client(AddressOf(Meter.Address), Patient);
-        Meter.SetRespond([&](const QString &Line) {
-            if (Line == "READ?")
+        for (const QByteArray &Half : {QByteArray(), QByteArray("+1.0")}) {
+            SCOPED_TRACE(testing::Message() << Kind << ", sent \"" << Half.constData() << '"');
+            TStandIn Meter(Kind);
+            TScpiMeter Client(AddressOf(Meter.Address), Patient);
+            Meter.SetRespond([&](const QString &Line) -> std::optional<QByteArray> {
+                if (Line != "READ?")
+                    return ScpiStandIn::GoodMeter(Line);
                 QTimer::singleShot(0, [&Meter] { Meter.Hangup(); });
-            return Line == "READ?" ? std::nullopt : ScpiStandIn::GoodMeter(Line);
-        });
-        Client.Open();
-        QElapsedTimer Clock;
-        Clock.start();
-        try {
-            Client.Read();
-            ADD_FAILURE() << "a reading over a closed connection";
-        } catch (const TScpiError &Error) {
-            EXPECT_EQ(Error.Message().toStdString(),
-                      QString("Meter %1: the connection closed while waiting for "
-                              "the answer to \"READ?\".")
-                          .arg(Meter.Address)
-                          .toStdString());
+                return Half;
+            });
+            Client.Open();
+            QElapsedTimer Clock;
+            Clock.start();
+            try {
+                Client.Read();
+                ADD_FAILURE() << "a reading over a closed connection";
+            } catch (const TScpiError &Error) {
+                EXPECT_EQ(Error.Message().toStdString(),
+                          QString("Meter %1: the connection closed while waiting for "
+                                  "the answer to \"READ?\".")
+                              .arg(Meter.Address)
+                              .toStdString());
+            }
+            EXPECT_LT(Clock.elapsed(), WellBeforeTheTimeout);
         }
-        EXPECT_LT(Clock.elapsed(), WellBeforeTheTimeout);
     }
 }
 
