@@ -45,8 +45,11 @@ public:
     // Sends Bytes to the client now, unasked.
     void Send(const QByteArray &Bytes) const
     {
-        if (Near >= 0 && ::write(Near, Bytes.constData(), static_cast<size_t>(Bytes.size())) < 0)
+        if (Near < 0)
             return;
+        // A few bytes at a time: the terminal's buffer takes them whole.
+        [[maybe_unused]] const ssize_t Sent = ::write(Near, Bytes.constData(),
+                                                      static_cast<size_t>(Bytes.size()));
     }
 
     // Closes the near end: the client's device file hangs up, as a meter
