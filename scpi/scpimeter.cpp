@@ -1,21 +1,25 @@
 #include "scpimeter.h"
 
+#include "scpicancelled.h"
 #include "scpierror.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QSerialPort>
+#include <QSocketNotifier>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <linux/usb/tmc.h>
 
 #include <algorithm>
+#include <utility>
 
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -58,6 +62,10 @@ TScpiMeter::TScpiMeter(const TScpiAddress &Address, std::chrono::milliseconds Ti
 
 TScpiMeter::~TScpiMeter()
 {
+    // A socket closing in its destructor signals; the meter is half gone.
+    if (FDevice)
+        FDevice->disconnect(this);
+    FUsbTmcReadable.reset();
     if (FUsbTmc >= 0)
         ::close(FUsbTmc);
 }
@@ -67,14 +75,38 @@ void TScpiMeter::Fail(const QString &What) const
     throw TScpiError(QString("Meter %1: %2").arg(FAddress.Text, What));
 }
 
+void TScpiMeter::Stop(const QString &What) const
+{
+    throw TScpiCancelled(QString("Meter %1: %2").arg(FAddress.Text, What));
+}
+
 void TScpiMeter::Log(const QString &Line) const
 {
     if (FLog)
         FLog(FAddress.Text + ' ' + Line);
 }
 
+qint64 TScpiMeter::Buffered() const
+{
+    return FBuffer.size() + (FDevice ? FDevice->bytesAvailable() : 0);
+}
+
+void TScpiMeter::Cancel()
+{
+    FCancelled = true;
+    Wake();
+}
+
+void TScpiMeter::Wake()
+{
+    if (FWaiting)
+        FWaiting->quit();
+}
+
 void TScpiMeter::Open()
 {
+    if (FCancelled)
+        Stop("stopped before connecting.");
     switch (FAddress.Type) {
     case TScpiAddress::Kind::Tcp:
         OpenTcp();
@@ -86,13 +118,19 @@ void TScpiMeter::Open()
         OpenUsbTmc();
         break;
     }
+    Watch();
+    // A real meter's error queue outlives the connection: an error an
+    // earlier session left there would be taken for one of ours.
+    Write("*CLS");
 }
 
 void TScpiMeter::OpenTcp()
 {
     auto *Socket = new QTcpSocket;
     FDevice.reset(Socket);
+    Socket->setReadBufferSize(MaxUnread);
     QEventLoop Loop;
+    FWaiting = &Loop;
     QTimer Timer;
     Timer.setSingleShot(true);
     connect(&Timer, &QTimer::timeout, &Loop, &QEventLoop::quit);
@@ -103,6 +141,8 @@ void TScpiMeter::OpenTcp()
     if (Socket->state() != QAbstractSocket::ConnectedState
         && Socket->error() == QAbstractSocket::UnknownSocketError)
         Loop.exec();
+    if (FCancelled)
+        Stop("stopped while connecting.");
     if (Socket->state() == QAbstractSocket::ConnectedState) {
         Socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         return;
@@ -116,6 +156,7 @@ void TScpiMeter::OpenSerial()
 {
     auto *Port = new QSerialPort(FAddress.Device);
     FDevice.reset(Port);
+    Port->setReadBufferSize(MaxUnread);
     Port->setBaudRate(FAddress.Baud);
     Port->setDataBits(QSerialPort::Data8);
     Port->setParity(QSerialPort::NoParity);
@@ -131,23 +172,115 @@ void TScpiMeter::OpenUsbTmc()
     if (FUsbTmc < 0)
         Fail("cannot open the USBTMC device: " + ErrnoText() + '.');
     // The kernel's own timeout for one transfer, so a read never outlasts
-    // ours. Not every file answers it (a stand-in file in a test): poll()
-    // below keeps the limit then.
+    // ours. Not every file answers it (a stand-in file in a test): our own
+    // wait keeps the limit then.
     __u32 Milliseconds = static_cast<__u32>(FTimeout.count());
     ioctl(FUsbTmc, USBTMC_IOCTL_SET_TIMEOUT, &Milliseconds);
+    // Waited for in the event loop as a socket is, so a stop is heard.
+    FUsbTmcReadable = std::make_unique<QSocketNotifier>(FUsbTmc, QSocketNotifier::Read);
+}
+
+// Input is taken, or dropped, in whatever event loop runs when it comes.
+void TScpiMeter::Watch()
+{
+    if (FUsbTmcReadable)
+        connect(FUsbTmcReadable.get(), &QSocketNotifier::activated, this, &TScpiMeter::TakeUsbTmc);
+    if (!FDevice)
+        return;
+    connect(FDevice.get(), &QIODevice::readyRead, this, &TScpiMeter::TakeIncoming);
+    if (auto *Socket = qobject_cast<QAbstractSocket *>(FDevice.get())) {
+        connect(Socket, &QAbstractSocket::readChannelFinished, this, &TScpiMeter::MarkClosed);
+        connect(Socket, &QAbstractSocket::disconnected, this, &TScpiMeter::MarkClosed);
+    }
+    if (auto *Port = qobject_cast<QSerialPort *>(FDevice.get()))
+        connect(Port, &QSerialPort::errorOccurred, this,
+                [this](QSerialPort::SerialPortError Error) {
+                    if (Error != QSerialPort::NoError && Error != QSerialPort::TimeoutError)
+                        MarkClosed();
+                });
+}
+
+void TScpiMeter::MarkClosed()
+{
+    TakeIncoming();
+    FClosed = true;
+    Wake();
+}
+
+void TScpiMeter::TakeIncoming()
+{
+    if (FDevice && FDevice->isOpen())
+        Take(FDevice->readAll());
+    Wake();
+}
+
+// One read each time the file is readable, never else: a read of a USBTMC
+// file asks the meter for its answer.
+void TScpiMeter::TakeUsbTmc()
+{
+    char Chunk[4096];
+    const ssize_t Got = ::read(FUsbTmc, Chunk, sizeof Chunk);
+    if (Got > 0) {
+        Take(QByteArray(Chunk, Got));
+    } else if (Got == 0 || (errno != EINTR && errno != EAGAIN)) {
+        // End of file, or the device is gone (unplugged, a line hung up):
+        // it would stay readable for ever.
+        FUsbTmcReadable->setEnabled(false);
+        FClosed = true;
+    }
+    Wake();
+}
+
+// Keeps what belongs to the awaited answer and drops the rest.
+void TScpiMeter::Take(QByteArray Bytes)
+{
+    if (!FAwaiting || FBuffer.size() > MaxAnswer) {
+        Drop(Bytes);
+        return;
+    }
+    if (FInDroppedLine) {
+        const qsizetype End = Bytes.indexOf('\n');
+        Drop(Bytes.left(End < 0 ? Bytes.size() : End + 1));
+        Bytes.remove(0, End < 0 ? Bytes.size() : End + 1);
+    }
+    FBuffer += Bytes;
+}
+
+void TScpiMeter::Drop(const QByteArray &Bytes)
+{
+    if (Bytes.isEmpty())
+        return;
+    FDropped += Bytes.size();
+    FInDroppedLine = !Bytes.endsWith('\n');
+}
+
+// What came before a line is sent can be no answer to it: takes it in from
+// the system and drops it.
+void TScpiMeter::DropArrived()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (FDevice)
+        TakeIncoming();
+    Drop(std::exchange(FBuffer, {}));
 }
 
 void TScpiMeter::Write(const QString &Line)
 {
+    DropArrived();
+    if (FCancelled)
+        Stop(QString("stopped before sending \"%1\".").arg(Line));
+    if (FDropped > 0)
+        Log(QString("(%1 bytes the meter sent unasked were dropped)").arg(FDropped));
+    FDropped = 0;
     Log("> " + Line);
     const QByteArray Bytes = Line.toLatin1() + '\n';
+    if (FClosed || (FUsbTmc < 0 && (!FDevice || !FDevice->isOpen())))
+        Fail(QString("cannot send \"%1\": the connection is closed.").arg(Line));
     if (FUsbTmc >= 0) {
         if (::write(FUsbTmc, Bytes.constData(), static_cast<size_t>(Bytes.size())) != Bytes.size())
             Fail(QString("cannot send \"%1\": %2.").arg(Line, ErrnoText()));
         return;
     }
-    if (!FDevice || !FDevice->isOpen())
-        Fail(QString("cannot send \"%1\": the connection is closed.").arg(Line));
     if (FDevice->write(Bytes) != Bytes.size())
         Fail(QString("cannot send \"%1\": %2.").arg(Line, FDevice->errorString()));
     // Out now, not at the next wait: an answer may already be buffered.
@@ -157,56 +290,24 @@ void TScpiMeter::Write(const QString &Line)
         Port->flush();
 }
 
-bool TScpiMeter::WaitForBytes(Clock::time_point Deadline, bool &Closed)
+void TScpiMeter::Wait(Clock::time_point Deadline)
 {
-    const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline
-                                                                            - Clock::now());
-    if (Left.count() <= 0)
-        return false;
+    const auto Left = std::chrono::ceil<std::chrono::milliseconds>(Deadline - Clock::now());
     QEventLoop Loop;
-    QTimer Timer;
-    Timer.setSingleShot(true);
-    connect(&Timer, &QTimer::timeout, &Loop, &QEventLoop::quit);
-    connect(FDevice.get(), &QIODevice::readyRead, &Loop, &QEventLoop::quit);
-    connect(FDevice.get(), &QIODevice::readChannelFinished, &Loop, &QEventLoop::quit);
-    if (auto *Socket = qobject_cast<QAbstractSocket *>(FDevice.get()))
-        connect(Socket, &QAbstractSocket::disconnected, &Loop, &QEventLoop::quit);
-    if (auto *Port = qobject_cast<QSerialPort *>(FDevice.get()))
-        connect(Port, &QSerialPort::errorOccurred, &Loop, &QEventLoop::quit);
-    Timer.start(Left);
-    if (FDevice->bytesAvailable() == 0)
-        Loop.exec();
-    const qint64 Before = FBuffer.size();
-    FBuffer += FDevice->readAll();
-    if (FBuffer.size() > Before)
-        return true;
-    if (auto *Socket = qobject_cast<QAbstractSocket *>(FDevice.get()))
-        Closed = Socket->state() != QAbstractSocket::ConnectedState;
-    if (auto *Port = qobject_cast<QSerialPort *>(FDevice.get()))
-        Closed = Port->error() != QSerialPort::NoError
-            && Port->error() != QSerialPort::TimeoutError;
-    return !Closed && Clock::now() < Deadline;
-}
-
-bool TScpiMeter::ReadUsbTmc(Clock::time_point Deadline)
-{
-    const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline
-                                                                            - Clock::now());
-    if (Left.count() <= 0)
-        return false;
-    pollfd Poll{FUsbTmc, POLLIN, 0};
-    if (::poll(&Poll, 1, static_cast<int>(Left.count())) <= 0)
-        return false;
-    char Chunk[4096];
-    const ssize_t Got = ::read(FUsbTmc, Chunk, sizeof Chunk);
-    if (Got <= 0)
-        return false;
-    FBuffer.append(Chunk, Got);
-    return true;
+    FWaiting = &Loop;
+    QTimer::singleShot(std::max(Left, std::chrono::milliseconds(0)), &Loop, &QEventLoop::quit);
+    Loop.exec();
 }
 
 QString TScpiMeter::ReadLine(const QString &Command)
 {
+    FAwaiting = true;
+    // Whatever is left once the answer is taken, or the call fails, was
+    // not asked for.
+    const auto Done = qScopeGuard([this] {
+        FAwaiting = false;
+        Drop(std::exchange(FBuffer, {}));
+    });
     const Clock::time_point Deadline = Clock::now() + FTimeout;
     for (;;) {
         const qsizetype End = FBuffer.indexOf('\n');
@@ -225,15 +326,16 @@ QString TScpiMeter::ReadLine(const QString &Command)
                      .arg(Command)
                      .arg(MaxAnswer)
                      .arg(Quoted(FBuffer)));
-        bool Closed = false;
-        const bool More = FUsbTmc >= 0 ? ReadUsbTmc(Deadline) : WaitForBytes(Deadline, Closed);
-        if (Closed)
+        if (FCancelled)
+            Stop(QString("stopped while waiting for the answer to \"%1\".").arg(Command));
+        if (FClosed)
             Fail(QString("the connection closed while waiting for the answer to \"%1\".")
                      .arg(Command));
-        if (!More && Clock::now() >= Deadline)
+        if (Clock::now() >= Deadline)
             Fail(QString("no answer to \"%1\" within %2%3.")
                      .arg(Command, Seconds(FTimeout),
                           FBuffer.isEmpty() ? QString() : ", only " + Quoted(FBuffer)));
+        Wait(Deadline);
     }
 }
 

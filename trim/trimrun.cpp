@@ -3,6 +3,7 @@
 #include "trim/rangescale.h"
 #include "trim/trimcheck.h"
 
+#include "scpi/scpicancelled.h"
 #include "scpi/scpierror.h"
 #include "scpi/scpimeter.h"
 
@@ -36,6 +37,8 @@ TTrimRun::TTrimRun(const TTrimCard &Card, TScpiMeter &Meter, TOptions Options, Q
 void TTrimRun::RequestStop()
 {
     FStop = true;
+    // A wait for the meter ends too, with TScpiCancelled.
+    FMeter.Cancel();
     if (FWaiting)
         FWaiting->quit();
 }
@@ -65,6 +68,9 @@ TTrimRun::Outcome TTrimRun::Measure()
                 break;
         }
     } catch (const TStopped &) {
+        RestoreOutputs();
+        Result = Outcome::Stopped;
+    } catch (const TScpiCancelled &) {
         RestoreOutputs();
         Result = Outcome::Stopped;
     } catch (...) {

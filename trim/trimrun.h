@@ -77,7 +77,8 @@ public:
     std::chrono::milliseconds Elapsed() const { return FElapsed; }
 
 public slots:
-    // Stops Measure at its next reading or wait: Ctrl+C.
+    // Stops Measure at its next reading or wait, a wait for the meter
+    // included: Ctrl+C.
     void RequestStop();
 
 private:

@@ -4,14 +4,11 @@
 
 #include "scpi/scpierror.h"
 #include "scpi/scpimeter.h"
+#include "support/ptystandin.h"
 #include "support/scpistandin.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
-
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -44,11 +41,12 @@ TEST(ScpiMeter, SendsTheCommandsOfATrimAndLogsThem)
     EXPECT_DOUBLE_EQ(Client.Read(), -2.500001);
     EXPECT_EQ(Client.Readings(), 1);
     EXPECT_EQ(Meter.Received,
-              QStringList({"*IDN?", "CONF:VOLT:DC 2.5", "SYST:ERR?", "CONF:CURR:DC 0.02",
+              QStringList({"*CLS", "*IDN?", "CONF:VOLT:DC 2.5", "SYST:ERR?", "CONF:CURR:DC 0.02",
                            "SYST:ERR?", "ROUT:CLOS (@3)", "SYST:ERR?", "READ?"}));
     const QString Prefix = Meter.Address() + ' ';
-    EXPECT_EQ(Log.first(), Prefix + "> *IDN?");
-    EXPECT_EQ(Log[1], Prefix + "< Stand-in,Bench Meter,0,1");
+    EXPECT_EQ(Log.first(), Prefix + "> *CLS");
+    EXPECT_EQ(Log[1], Prefix + "> *IDN?");
+    EXPECT_EQ(Log[2], Prefix + "< Stand-in,Bench Meter,0,1");
     EXPECT_EQ(Log.last(), Prefix + "< -2.50000100E+00");
 }
 
@@ -99,7 +97,7 @@ TEST(ScpiMeter, EachFaultOfTheMeterGivesItsMessage)
              return ScpiStandIn::GoodMeter(Line);
          },
          0, "the answer to \"SYST:ERR?\" after \"CONF:VOLT:DC 10\" is no error report: \"OK\"."},
-        {"dropped", ScpiStandIn::GoodMeter, 3,
+        {"dropped", ScpiStandIn::GoodMeter, 4,
          "the connection closed while waiting for the answer to \"READ?\"."},
     };
     for (const TFault &Fault : Faults) {
@@ -157,66 +155,25 @@ TEST(ScpiMeter, DeviceFilesThatCannotBeOpenedAreNamed)
     }
 }
 
-// A pseudo-terminal stands in for the device file: the client opens its
-// far end as the USBTMC file or the serial line, the test holds the near
-// end. Answers are put in before the query, as the client waits in its own
-// thread.
-class TPseudoTerminal {
-public:
-    TPseudoTerminal()
-    {
-        Near = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (Near < 0 || grantpt(Near) != 0 || unlockpt(Near) != 0)
-            return;
-        Path = QString::fromLocal8Bit(ptsname(Near));
-        // Held open, so the raw mode stays while the client opens and closes it.
-        Far = ::open(ptsname(Near), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        termios Mode{};
-        tcgetattr(Far, &Mode);
-        cfmakeraw(&Mode);
-        tcsetattr(Far, TCSANOW, &Mode);
-    }
-    ~TPseudoTerminal()
-    {
-        if (Far >= 0)
-            ::close(Far);
-        if (Near >= 0)
-            ::close(Near);
-    }
-    void Answer(const QByteArray &Bytes) const
-    {
-        EXPECT_EQ(::write(Near, Bytes.constData(), static_cast<size_t>(Bytes.size())),
-                  Bytes.size());
-    }
-    QByteArray Received() const
-    {
-        QByteArray Bytes;
-        char Chunk[256];
-        fcntl(Near, F_SETFL, O_NONBLOCK);
-        for (ssize_t Got; (Got = ::read(Near, Chunk, sizeof Chunk)) > 0;)
-            Bytes.append(Chunk, Got);
-        return Bytes;
-    }
-    QString Path;
-
-private:
-    int Near = -1;
-    int Far = -1;
-};
-
 TEST(ScpiMeter, TalksOverUsbTmcFilesAndSerialLines)
 {
     for (const char *Kind : {"usbtmc", "serial"}) {
         SCOPED_TRACE(Kind);
-        TPseudoTerminal Line;
+        PtyStandIn Line;
         ASSERT_FALSE(Line.Path.isEmpty());
+        int Reads = 0;
+        Line.Respond = [&](const QString &Query) -> std::optional<QByteArray> {
+            if (Query == "*IDN?")
+                return QByteArray("Stand-in,USB Meter,0,1\n");
+            if (Query == "READ?" && ++Reads == 1)
+                return QByteArray("+4.00001000E-03\n");
+            return std::nullopt;
+        };
         const QString Text = QString("%1:%2").arg(Kind, Line.Path);
         TScpiMeter Client(AddressOf(Text), 300ms);
         Client.Open();
-        Line.Answer("Stand-in,USB Meter,0,1\n+4.00001000E-03\n");
         EXPECT_EQ(Client.Identify(), "Stand-in,USB Meter,0,1");
         EXPECT_DOUBLE_EQ(Client.Read(), 4.00001e-3);
-        EXPECT_EQ(Line.Received(), "*IDN?\nREAD?\n");
         try {
             Client.Read();
             ADD_FAILURE() << "an answer from nowhere";
@@ -224,6 +181,7 @@ TEST(ScpiMeter, TalksOverUsbTmcFilesAndSerialLines)
             EXPECT_EQ(Error.Message(),
                       QString("Meter %1: no answer to \"READ?\" within 0.3 s.").arg(Text));
         }
+        EXPECT_EQ(Line.Received, QStringList({"*CLS", "*IDN?", "READ?", "READ?"}));
     }
 }
 

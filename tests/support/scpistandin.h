@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QPointer>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -35,12 +36,42 @@ public:
         Server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&Server, &QTcpServer::newConnection, [this] {
             while (QTcpSocket *Client = Server.nextPendingConnection()) {
+                Latest = Client;
                 QObject::connect(Client, &QTcpSocket::readyRead, [this, Client] { Serve(Client); });
+                QObject::connect(Client, &QTcpSocket::bytesWritten, [this] { TopUpFlood(); });
             }
         });
     }
 
     QString Address() const { return QString("tcp:127.0.0.1:%1").arg(Server.serverPort()); }
+
+    // Sends Line over and over to the latest client, unasked, until Bytes
+    // went out, as a meter left streaming its readings does.
+    void Flood(qint64 Bytes, const QByteArray &Line = "+1.00000000E+00\n")
+    {
+        FloodLine = Line;
+        FloodLeft = Bytes;
+        TopUpFlood();
+    }
+    bool Flooding() const { return FloodLeft > 0 || (Latest && Latest->bytesToWrite() > 0); }
+
+    // Sends Bytes to the latest client now, unasked.
+    void Send(const QByteArray &Bytes)
+    {
+        if (Latest)
+            Latest->write(Bytes);
+    }
+
+    // Closes the latest client's connection, once what was sent is out.
+    void Disconnect()
+    {
+        if (Latest)
+            Latest->disconnectFromHost();
+    }
+    bool Connected() const
+    {
+        return Latest && Latest->state() != QAbstractSocket::UnconnectedState;
+    }
 
     Responder Respond = GoodMeter;
     QStringList Received;
@@ -64,6 +95,21 @@ private:
         }
     }
 
+    // Keeps a few chunks queued, so the flood is as fast as the client can
+    // take it without the stand-in holding all of it.
+    void TopUpFlood()
+    {
+        constexpr qint64 Queued = 256 * 1024;
+        while (Latest && FloodLeft > 0 && Latest->bytesToWrite() < Queued) {
+            const QByteArray Chunk = FloodLine.repeated(4096 / FloodLine.size() + 1);
+            Latest->write(Chunk);
+            FloodLeft -= Chunk.size();
+        }
+    }
+
     QTcpServer Server;
     QByteArray Pending;
+    QPointer<QTcpSocket> Latest;
+    QByteArray FloodLine;
+    qint64 FloodLeft = 0;
 };

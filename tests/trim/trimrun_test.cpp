@@ -118,7 +118,7 @@ TEST_F(TrimRunTest, AMeterFaultStopsWithItsMessageAndWritesNothing)
          0,
          "it reports the error -221,\"Settings conflict\" after \"ROUT:CLOS (@1)\". Is the route "
          "\"ROUT:CLOS (@{n})\" right for this meter?"},
-        {"dropped mid-run", ScpiStandIn::GoodMeter, 12,
+        {"dropped mid-run", ScpiStandIn::GoodMeter, 13,
          "the connection closed while waiting for the answer to \"READ?\"."},
         {"fails later",
          [&](const QString &Line) {
