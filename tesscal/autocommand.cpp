@@ -5,6 +5,7 @@
 
 #include "calibration/calhistory.h"
 #include "calibration/writemarker.h"
+#include "scpi/scpicancelled.h"
 #include "scpi/scpierror.h"
 #include "scpi/scpimeter.h"
 #include "trim/channellist.h"
@@ -255,9 +256,15 @@ std::optional<int> TAutoCommand::Measure(TScpiMeter &Meter, TTrimRun &Run,
         Identity = Meter.Identify();
         Console.Message(QStringLiteral("meter %1: %2").arg(Meter.Address().Text, Identity));
         Outcome = Run.Measure();
+    } catch (const TScpiCancelled &) {
+        // Ctrl+C while the meter was reached or identified.
+        Outcome = TTrimRun::Outcome::Stopped;
     } catch (const TScpiError &Error) {
         Console.EndProgress();
-        return Console.Fail(Error.Message() + "; " + NothingWritten);
+        QString Message = Error.Message();
+        if (Message.endsWith('.'))
+            Message.chop(1);
+        return Console.Fail(Message + "; " + NothingWritten);
     }
     Console.EndProgress();
     if (Outcome == TTrimRun::Outcome::Stopped && !InputEnded.isEmpty() && !Watcher.Poll()) {

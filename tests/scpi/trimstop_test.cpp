@@ -65,7 +65,9 @@ protected:
         TTrimRun::TOptions Options;
         Options.Channels = {Channel};
         Options.Settle = 0ms;
-        Options.Route = "ROUT:CLOS (@{n})";
+        QString Problem;
+        Options.Route = TRouteTemplate::Parse("ROUT:CLOS (@{n})", Problem);
+        Options.CurrentRoute = Options.Route;
         TTrimRun Run(Card, Meter, Options);
         QObject::connect(&Watcher, &TInterruptWatcher::Interrupt, &Run, &TTrimRun::RequestStop);
         QElapsedTimer Clock;

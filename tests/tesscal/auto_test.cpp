@@ -11,7 +11,9 @@
 
 #include "boardfacts/registermap.h"
 
+#include <QHostAddress>
 #include <QJsonArray>
+#include <QTcpServer>
 
 namespace {
 
@@ -111,6 +113,21 @@ TEST_F(AutoTest, CtrlCDuringTheSearchPutsTheOutputsBack)
                                       {}, QRegularExpression("(?s)ROUT:CLOS \\(@3\\).*> READ\\?"));
     EXPECT_EQ(Stopped.Status, 130);
     EXPECT_TRUE(Stopped.Err.contains("> READ?")) << Stopped.Err.toStdString();
+    ExpectUntouched();
+}
+
+// A meter that takes the connection and never answers: Ctrl+C while
+// tesscal waits for its identity is a stop, not a meter fault.
+TEST_F(AutoTest, CtrlCWhileTheMeterIsIdentifiedIsAStop)
+{
+    QTcpServer Silent;
+    ASSERT_TRUE(Silent.listen(QHostAddress::LocalHost));
+    const TRun Stopped = RunWithInput({"auto", "1", "--meter",
+                                       QStringLiteral("tcp:127.0.0.1:%1").arg(Silent.serverPort()),
+                                       "--timeout", "30", "--yes", "--verbose"},
+                                      {}, QRegularExpression("> \\*IDN\\?"));
+    EXPECT_EQ(Stopped.Status, 130) << Stopped.Err.toStdString();
+    EXPECT_TRUE(Stopped.Err.contains("stopped: nothing was written")) << Stopped.Err.toStdString();
     ExpectUntouched();
 }
 
