@@ -34,9 +34,6 @@ const QString KeepGoingOption = QStringLiteral("keep-going");
 const QString YesOption = QStringLiteral("yes");
 const QString VerboseOption = QStringLiteral("verbose");
 
-constexpr const char *NothingWritten
-    = "nothing was written to the card; the outputs are back at their old zero codes";
-
 // A whole or decimal number in Min..Max, or nullopt.
 std::optional<double> Number(const QString &Text, double Min, double Max)
 {
@@ -56,13 +53,28 @@ QString ChannelsText(const std::vector<int> &Channels)
     return Texts.join(", ");
 }
 
+// "channel 3" or "channels 0, 2, 3".
+QString ChannelsNamed(const std::vector<int> &Channels)
+{
+    return (Channels.size() == 1 ? "channel " : "channels ") + ChannelsText(Channels);
+}
+
 // "16 channels", or, when some failed their check, "channels 0, 2, 3".
 QString WrittenText(const TTrimRun &Run)
 {
     const std::vector<int> Passed = Run.Passed();
     if (Run.Failed().empty())
-        return QStringLiteral("%1 channels").arg(Passed.size());
-    return QStringLiteral("channels %1").arg(ChannelsText(Passed));
+        return TCommand::Counted(static_cast<qsizetype>(Passed.size()), "channel");
+    return ChannelsNamed(Passed);
+}
+
+// What a run that ends before the write leaves: nothing of the card, and
+// the outputs it drove back where they were.
+QString NothingWritten(const TTrimRun &Run)
+{
+    return Run.DroveOutputs() ? QStringLiteral("nothing was written to the card; the outputs are "
+                                               "back at their old zero codes")
+                              : QStringLiteral("nothing was written to the card");
 }
 
 } // namespace
@@ -264,7 +276,7 @@ std::optional<int> TAutoCommand::Measure(TScpiMeter &Meter, TTrimRun &Run,
         QString Message = Error.Message();
         if (Message.endsWith('.'))
             Message.chop(1);
-        return Console.Fail(Message + "; " + NothingWritten);
+        return Console.Fail(Message + "; " + NothingWritten(Run));
     }
     Console.EndProgress();
     if (Outcome == TTrimRun::Outcome::Stopped && !InputEnded.isEmpty() && !Watcher.Poll()) {
@@ -272,10 +284,10 @@ std::optional<int> TAutoCommand::Measure(TScpiMeter &Meter, TTrimRun &Run,
         return Console.Fail(QStringLiteral("standard input ended at the prompt \"%1\": %2 (--route "
                                            "and --route-current connect the channels without "
                                            "asking)")
-                                .arg(InputEnded, NothingWritten));
+                                .arg(InputEnded, NothingWritten(Run)));
     }
     if (Outcome == TTrimRun::Outcome::Stopped || Watcher.Poll()) {
-        Console.Message(QStringLiteral("stopped: %1").arg(NothingWritten));
+        Console.Message(QStringLiteral("stopped: %1").arg(NothingWritten(Run)));
         return Watcher.ExitStatus();
     }
     return std::nullopt;
@@ -299,16 +311,16 @@ int TAutoCommand::Conclude(const TCardItem &Card, const TTrimRun &Run, const TSe
         return Refuse(QStringLiteral("channel %1 failed its check, so %2 (--keep-going trims the "
                                      "other channels and writes those that pass)")
                           .arg(Failed.front())
-                          .arg(NothingWritten));
+                          .arg(NothingWritten(Run)));
     if (Run.Passed().empty())
-        return Refuse(QStringLiteral("no channel passed its check: %1").arg(NothingWritten));
+        return Refuse(QStringLiteral("no channel passed its check: %1").arg(NothingWritten(Run)));
 
     const Answer Confirmed = Settings.Yes ? Answer::Yes : Confirm(Card, Run, Watcher);
     if (Confirmed != Answer::Yes) {
         if (Console.Json())
             Console.PrintJson(Report);
         if (Confirmed == Answer::Stopped) {
-            Console.Message(QStringLiteral("stopped: %1").arg(NothingWritten));
+            Console.Message(QStringLiteral("stopped: %1").arg(NothingWritten(Run)));
             return Watcher.ExitStatus();
         }
         Console.Message(QStringLiteral("not confirmed: nothing written"));
@@ -323,8 +335,8 @@ int TAutoCommand::Conclude(const TCardItem &Card, const TTrimRun &Run, const TSe
         return Watcher.ExitStatus();
     }
     if (Written == esSuccess && !Failed.empty())
-        return Console.Fail(QStringLiteral("channel(s) %1 failed the check and were not written")
-                                .arg(ChannelsText(Failed)));
+        return Console.Fail(QStringLiteral("%1 failed the check and %2 not written")
+                                .arg(ChannelsNamed(Failed), Failed.size() == 1 ? "was" : "were"));
     return Written;
 }
 
@@ -396,9 +408,9 @@ int TAutoCommand::WriteCodes(const TCardItem &Card, const TTrimRun &Run, TConsol
                           .arg(Card.Index)
                           .arg(Card.Text(), Backup));
     if (!Differing.empty())
-        return Console.Fail(QStringLiteral("%1 channel(s) of card %2 did not read back as "
+        return Console.Fail(QStringLiteral("%1 of card %2 did not read back as "
                                            "written; what it held before is in %3")
-                                .arg(Differing.size())
+                                .arg(Counted(static_cast<qsizetype>(Differing.size()), "channel"))
                                 .arg(Card.Index)
                                 .arg(Backup));
     return esSuccess;

@@ -24,6 +24,7 @@ public:
     QString Summary() const override;
     QList<TArgument> Arguments() const override;
     QList<QCommandLineOption> Options() const override;
+    QStringList RequiredOptions() const override { return {QStringLiteral("meter")}; }
     int Run(const QCommandLineParser &Parser, const QStringList &Arguments,
             TConsole &Console) const override;
 

@@ -1,5 +1,6 @@
 #include "backupcommand.h"
 
+#include "tesscal/backupfile.h"
 #include "tesscal/cardselection.h"
 
 QString TBackupCommand::Summary() const
@@ -12,7 +13,7 @@ QList<TArgument> TBackupCommand::Arguments() const
     return {{"CARD", QStringLiteral("The card: its index or BASE:CALBASE.")},
             {"FILE",
              QStringLiteral(
-                 "The backup file to write; by default "
+                 "The backup file to write, or - for standard output; by default "
                  "backups/<DEVICE>-<BASE>-<BAR3>-<UTC time>.json in the driver's state folder."),
              true}};
 }
@@ -27,6 +28,13 @@ int TBackupCommand::Run(const QCommandLineParser &, const QStringList &Arguments
     const auto Lock = LockCard(*Card, TCardLock::lmShared, Console, &Status);
     if (!Lock)
         return Status;
+    if (Arguments.value(1) == "-") {
+        // The backup itself is the output, so nothing else goes there.
+        Console.Print(
+            QString::fromUtf8(TBackupFile::OfCard(*Card, ReadCard(*Card, Console)).ToJson())
+                .trimmed());
+        return esSuccess;
+    }
     const QString Path = SaveBackup(*Card, ReadCard(*Card, Console), Arguments.value(1), Console);
     if (Path.isEmpty())
         return esFailure;

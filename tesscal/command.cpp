@@ -224,3 +224,8 @@ std::optional<TCardItem> TCommand::SelectCard(const QString &Text, TConsole &Con
         TellInterruptedWrite(*Card, Console);
     return Card;
 }
+
+QString TCommand::Counted(qsizetype Count, const QString &Noun)
+{
+    return QStringLiteral("%1 %2%3").arg(Count).arg(Noun, Count == 1 ? "" : "s");
+}

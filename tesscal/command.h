@@ -35,11 +35,17 @@ public:
     virtual QString Summary() const = 0;
     virtual QList<TArgument> Arguments() const = 0;
     virtual QList<QCommandLineOption> Options() const { return {}; }
+    // The options among Options() that must be given: their synopsis has no
+    // brackets.
+    virtual QStringList RequiredOptions() const { return {}; }
 
     // Runs with the command's arguments (the command's name taken off),
     // whose count is already checked; returns the exit status.
     virtual int Run(const QCommandLineParser &Parser, const QStringList &Arguments,
                     TConsole &Console) const = 0;
+
+    // "1 byte", "3 bytes": Noun with an s unless Count is 1.
+    static QString Counted(qsizetype Count, const QString &Noun);
 
 protected:
     // The card Text names; none after reporting why, with the exit status

@@ -124,8 +124,10 @@ int TCommandLine::Run(const QStringList &Arguments, TConsole &Console) const
 QStringList TCommandLine::SynopsisParts(const TCommand &Command)
 {
     QStringList Parts{"tesscal " + Command.Name()};
+    const QStringList Required = Command.RequiredOptions();
     for (const QCommandLineOption &Option : Command.Options())
-        Parts << "[" + OptionText(Option) + "]";
+        Parts << (Required.contains(Option.names().first()) ? OptionText(Option)
+                                                            : "[" + OptionText(Option) + "]");
     Parts << "[--json]";
     for (const TArgument &Argument : Command.Arguments())
         Parts << (Argument.Optional ? "[" + Argument.Name + "]" : Argument.Name);

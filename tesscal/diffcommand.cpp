@@ -8,6 +8,8 @@
 
 namespace {
 
+const QString ExitCodeOption = QStringLiteral("exit-code");
+
 // One side of the comparison: a backup, or a card as it is now.
 struct TSide {
     QString Name;
@@ -41,12 +43,29 @@ QList<TArgument> TDiffCommand::Arguments() const
     return {{"FILE", QStringLiteral("A backup file.")},
             {"FILE2|CARD",
              QStringLiteral(
-                 "Another backup file, or a card (its index or BASE:CALBASE); by default the card "
-                 "FILE was taken from."),
+                 "Another backup file, or a card (its index or BASE:CALBASE; a name holding a / "
+                 "or ending in .json is a file); by default the card FILE was taken from."),
              true}};
 }
 
-int TDiffCommand::Run(const QCommandLineParser &, const QStringList &Arguments,
+QList<QCommandLineOption> TDiffCommand::Options() const
+{
+    return {QCommandLineOption(ExitCodeOption,
+                               QStringLiteral("Exit with status 1 when there are differences."))};
+}
+
+bool TDiffCommand::TakenAsCard(const QString &Text, TConsole &Console)
+{
+    if (!TCardSelection::IsCardText(Text) || Text.contains('/') || Text.endsWith(".json"))
+        return false;
+    if (QFileInfo::exists(Text))
+        Console.Message(QStringLiteral("'%1' is taken as a card, not as the file of that name "
+                                       "(write ./%1 for the file)")
+                            .arg(Text));
+    return true;
+}
+
+int TDiffCommand::Run(const QCommandLineParser &Parser, const QStringList &Arguments,
                       TConsole &Console) const
 {
     QString Error;
@@ -57,7 +76,7 @@ int TDiffCommand::Run(const QCommandLineParser &, const QStringList &Arguments,
 
     TSide New;
     const QString Second = Arguments.value(1);
-    if (!Second.isEmpty() && (QFileInfo(Second).isFile() || !TCardSelection::IsCardText(Second))) {
+    if (!Second.isEmpty() && !TakenAsCard(Second, Console)) {
         const auto Other = TBackupFile::Load(Second, &Error);
         if (!Other)
             return Console.Fail(Error);
@@ -79,12 +98,16 @@ int TDiffCommand::Run(const QCommandLineParser &, const QStringList &Arguments,
 
     const QStringList Identity = IdentityDifferences(Old, New);
     const QList<TCalChange> Changes = Old.Backup.Block.ChangesTo(New.Backup.Block);
+    // As diff(1) and git diff --exit-code: 1 says that they differ.
+    const int Status = Parser.isSet(ExitCodeOption) && !(Identity.isEmpty() && Changes.isEmpty())
+        ? esFailure
+        : esSuccess;
     if (Console.Json()) {
         Console.PrintJson(QJsonObject{{"old", Old.Name},
                                       {"new", New.Name},
                                       {"identity", QJsonArray::fromStringList(Identity)},
                                       {"changes", ChangesJson(Changes)}});
-        return esSuccess;
+        return Status;
     }
     Console.Print("--- " + Old.Name);
     Console.Print("+++ " + New.Name);
@@ -94,5 +117,5 @@ int TDiffCommand::Run(const QCommandLineParser &, const QStringList &Arguments,
         Console.Print(ChangeText(Change));
     if (Identity.isEmpty() && Changes.isEmpty())
         Console.Print(QStringLiteral("No differences."));
-    return esSuccess;
+    return Status;
 }

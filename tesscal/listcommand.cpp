@@ -14,8 +14,12 @@ int TListCommand::Run(const QCommandLineParser &, const QStringList &, TConsole 
 {
     QString Error;
     const QList<TCardItem> Cards = TCardSelection::Cards(&Error);
-    if (Cards.isEmpty())
+    if (Cards.isEmpty()) {
+        // A script reading the JSON gets an empty list, and the status says why.
+        if (Console.Json())
+            Console.PrintJson(QJsonArray());
         return Console.Fail(Error);
+    }
     // Without a configuration the simulation is the default and goes
     // without saying; with one, a mistake may have put it in use.
     const QString Config = TBackendInUse::Current().ConfigFile();

@@ -192,11 +192,11 @@ int TRestoreCommand::Restore(const TBackupFile &Backup, const QString &File, con
                                       {"changes", ChangesJson(Changes)},
                                       {"notReadBack", ChangesJson(Wrong)}});
     else if (Wrong.isEmpty())
-        Console.Print(QStringLiteral(
-                          "Restored %1 bytes of card %2 (%3) from %4; what it held before is in %5")
-                          .arg(Changes.size())
-                          .arg(Card.Index)
-                          .arg(Card.Text(), File, Saved));
+        Console.Print(
+            QStringLiteral("Restored %1 of card %2 (%3) from %4; what it held before is in %5")
+                .arg(Counted(Changes.size(), "byte"))
+                .arg(Card.Index)
+                .arg(Card.Text(), File, Saved));
     for (const TCalChange &Change : Wrong)
         Console.Message(QStringLiteral("%1: wrote %2, reads back %3")
                             .arg(PlaceText(Change))

@@ -2,6 +2,8 @@
 
 #include "trim/rangescale.h"
 
+#include "calibration/calchange.h"
+
 #include "boardfacts/ranges.h"
 
 #include <QJsonObject>
@@ -18,10 +20,19 @@ QString LsbText(int Range, const TTrimPoint &Point)
     return QString::asprintf("%+.2f", TTrimReport::ErrorLsb(Range, Point));
 }
 
-QJsonObject PointJson(int Range, const TTrimPoint &Point, int Old, int New)
+// "old" and "new" keep their first meaning (the zero byte, the full-scale
+// code); the byte and the code of both are beside them.
+QJsonObject PointJson(int Range, const TTrimPoint &Point, TCalByte Which, uint8_t OldByte,
+                      uint8_t NewByte)
 {
+    const int Old = Which == cbZero ? OldByte : TCalChange::Code(Range, Which, OldByte);
+    const int New = Which == cbZero ? NewByte : TCalChange::Code(Range, Which, NewByte);
     return {{"old", Old},
             {"new", New},
+            {"oldByte", OldByte},
+            {"newByte", NewByte},
+            {"oldCode", TCalChange::Code(Range, Which, OldByte)},
+            {"newCode", TCalChange::Code(Range, Which, NewByte)},
             {"error", TTrimReport::Error(Range, Point)},
             {"errorLsb", TTrimReport::ErrorLsb(Range, Point)},
             {"again", TRangeScale(Range).UserValue(Point.Again)},
@@ -86,9 +97,11 @@ QJsonArray TTrimReport::Json(const std::vector<TChannelTrim> &Results)
             {"rangeName", QString::fromLatin1(Of.Name)},
             {"unit", QString::fromLatin1(boardfacts::UnitSymbol(Of.Unit))},
             {"passed", Trim.Passed()},
-            {"zero", PointJson(Trim.Range, Trim.Zero, Trim.Old.Zero, Trim.New.Zero)},
+            {"zero", PointJson(Trim.Range, Trim.Zero, cbZero, Trim.Old.Zero, Trim.New.Zero)},
             {"fullScale",
-             PointJson(Trim.Range, Trim.FullScale, Trim.Old.FullScale, Trim.New.FullScale)}};
+             PointJson(Trim.Range, Trim.FullScale, cbFullScale,
+                       boardfacts::FullScaleComplement(Trim.Old.FullScale),
+                       boardfacts::FullScaleComplement(Trim.New.FullScale))}};
         if (!Trim.Passed())
             Channel["problem"] = Trim.Problem;
         Channels.append(Channel);

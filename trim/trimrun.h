@@ -61,6 +61,8 @@ public:
     Outcome Measure();
     // Every channel measured, passed or failed.
     const std::vector<TChannelTrim> &Results() const { return FResults; }
+    // Whether Measure changed any output (and put it back when it ended early).
+    bool DroveOutputs() const { return !FDriven.empty(); }
     std::vector<int> Passed() const;
     std::vector<int> Failed() const;
 

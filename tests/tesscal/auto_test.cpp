@@ -45,6 +45,12 @@ TEST_F(AutoTest, TrimsTheCardToTheModelsBestCodesAfterABackup)
         EXPECT_EQ(Zero["new"].toInt(), Best.Zero);
         EXPECT_EQ(Full["old"].toInt(), 4095 - OldComplement(Ch));
         EXPECT_EQ(Full["new"].toInt(), Best.FullScale);
+        // Both points give the stored byte and the code beside "old" and "new".
+        EXPECT_EQ(Zero["newByte"].toInt(), Best.Zero);
+        EXPECT_EQ(Zero["newCode"].toInt(), TTrimCard::ZeroOutput(Range, Best.Zero));
+        EXPECT_EQ(Full["newByte"].toInt(), boardfacts::FullScaleComplement(Best.FullScale));
+        EXPECT_EQ(Full["newCode"].toInt(), Best.FullScale);
+        EXPECT_EQ(Full["oldByte"].toInt(), OldComplement(Ch));
         EXPECT_LE(Zero["readings"].toInt(), 8);
         EXPECT_LE(Full["readings"].toInt(), 8);
         EXPECT_EQ(Block[boardfacts::ZeroByte(Ch, Range)], Best.Zero);

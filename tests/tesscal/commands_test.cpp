@@ -124,7 +124,9 @@ TEST_F(TessCalTest, EveryCommandExitsWithItsStatus)
          2,
          "tesscal: 'next' is neither a card index nor BASE:CALBASE"},
         {{"restore"}, 2, "tesscal: usage: tesscal restore [--dry-run] [--json] FILE [CARD]"},
-        {{"diff", "a", "b", "c"}, 2, "tesscal: usage: tesscal diff [--json] FILE [FILE2|CARD]"},
+        {{"diff", "a", "b", "c"},
+         2,
+         "tesscal: usage: tesscal diff [--exit-code] [--json] FILE [FILE2|CARD]"},
         {{"list", "--dry-run"}, 2, "tesscal: Unknown option 'dry-run'."},
     };
     for (const auto &Case : Cases) {
@@ -150,7 +152,7 @@ TEST_F(TessCalTest, HelpNamesTheValueOfEveryOptionThatTakesOne)
     const QStringList Lines = Help.Out.split('\n');
     // The usage wraps at whole options, indented under its first.
     EXPECT_EQ(Lines.mid(0, 3).join('\n'),
-              "Usage: tesscal auto [--meter CONN] [--channels LIST] [--route TEMPLATE]\n"
+              "Usage: tesscal auto --meter CONN [--channels LIST] [--route TEMPLATE]\n"
               "       [--route-current TEMPLATE] [--settle MS] [--average N] [--timeout S]\n"
               "       [--keep-going] [--yes] [--verbose] [--json] CARD");
     for (const QString &Line : Lines)
@@ -186,6 +188,10 @@ TEST_F(TessCalTest, NoCardsOrNoCalibrationBlockIsAFailure)
         EXPECT_EQ(Result.Status, 1) << Command;
         EXPECT_EQ(Result.Err, "tesscal: the driver reports no cards\n") << Command;
     }
+    // A script reading the JSON gets an empty list; the status still says why.
+    const TRun Json = Run({"list", "--json"});
+    EXPECT_EQ(Json.Status, 1);
+    EXPECT_EQ(Json.Out.simplified(), "[ ]");
     // A driver that gives no base address register 3 for any card.
     const TRun NoBlock = Run({"show", "0"},
                              {"LD_LIBRARY_PATH=" WIDECARDS_DRIVER_DIR, "STANDIN_BAR_FAILS=1"});
