@@ -168,13 +168,15 @@ TCardReading TMeterForm::CurrentReading() const
     return TBenchReader::Read(FCards[static_cast<size_t>(Index)]);
 }
 
-void TMeterForm::AttachProbe(TScpiInstrument &Instrument, const QString &Address)
+void TMeterForm::AttachProbe(TScpiInstrument &Instrument, TScpiServer &Server)
 {
     FInstrument = &Instrument;
-    ProbePanel = new TProbePanel(Instrument, Address, this);
+    ProbePanel = new TProbePanel(Instrument, Server, this);
     FLayout->insertWidget(FLayout->indexOf(IdealLabel), ProbePanel);
+    // Only the mark moves: the readings follow on the next refresh, so a
+    // client moving the probe many times a second costs no reading each.
     connect(&Instrument, &TScpiInstrument::ProbeMoved, this, [this](int Channel) {
-        Refresh();
+        MarkProbe(ChannelTable->rowCount());
         // The probed row in view, wherever the table was scrolled.
         if (QTableWidgetItem *Item = ChannelTable->item(Channel, colChannel))
             ChannelTable->scrollToItem(Item);

@@ -20,6 +20,7 @@ class QTimer;
 class QVBoxLayout;
 class TProbePanel;
 class TScpiInstrument;
+class TScpiServer;
 struct TCardReading;
 
 class TMeterForm : public QWidget {
@@ -47,8 +48,9 @@ public:
     // problem) without a card.
     TCardReading CurrentReading() const;
 
-    // Shows the SCPI meter's address and probe, and marks the probed row.
-    void AttachProbe(TScpiInstrument &Instrument, const QString &Address);
+    // Shows the SCPI meter's address, clients and probe, and marks the
+    // probed row.
+    void AttachProbe(TScpiInstrument &Instrument, TScpiServer &Server);
     TProbePanel *ProbePanel = nullptr;
 
     enum Column { colChannel, colRange, colCode, colOutput, ColumnCount };
