@@ -6,6 +6,7 @@
 
 #include "boardfacts/models.h"
 #include "boardfacts/ranges.h"
+#include "boardfacts/registermap.h"
 #include "pcidriver/backendchoice.h"
 
 #include <QComboBox>
@@ -86,6 +87,14 @@ void TMeterForm::SetupUi()
     Digits.setStyleHint(QFont::Monospace);
     Digits.setFamily("DejaVu Sans Mono");
     ChannelTable->setFont(Digits);
+    // Rows as high as their text needs, and room for the most channels a
+    // card has, so that every channel shows without scrolling from the start.
+    const int RowHeight = QFontMetrics(Digits).height() + 6;
+    ChannelTable->verticalHeader()->setMinimumSectionSize(RowHeight);
+    ChannelTable->verticalHeader()->setDefaultSectionSize(RowHeight);
+    ChannelTable->setMinimumHeight(ChannelTable->horizontalHeader()->sizeHint().height()
+                                   + boardfacts::MaxChannels * RowHeight
+                                   + 2 * ChannelTable->frameWidth());
 
     MessageLabel = new QLabel(this);
     MessageLabel->setObjectName("MessageLabel");
@@ -110,7 +119,7 @@ void TMeterForm::SetupUi()
     FLayout->addWidget(IdealLabel);
     FLayout->addWidget(ChannelTable, 1);
     FLayout->addWidget(MessageLabel);
-    resize(460, 600);
+    resize(460, sizeHint().height());
 }
 
 void TMeterForm::Refresh()
@@ -173,6 +182,8 @@ void TMeterForm::AttachProbe(TScpiInstrument &Instrument, TScpiServer &Server)
     FInstrument = &Instrument;
     ProbePanel = new TProbePanel(Instrument, Server, this);
     FLayout->insertWidget(FLayout->indexOf(IdealLabel), ProbePanel);
+    // Taller by the panel, so that the table keeps room for every channel.
+    resize(width(), std::max(height(), sizeHint().height()));
     // Only the mark moves: the readings follow on the next refresh, so a
     // client moving the probe many times a second costs no reading each.
     connect(&Instrument, &TScpiInstrument::ProbeMoved, this, [this](int Channel) {
