@@ -146,6 +146,14 @@ void TScpiInstrument::AddSenseCommands(Function Of, const QString &Node)
     });
     FParser.Add(Root + ":NPLCycles?", P::None,
                 [this, Of](const QString &) -> TAnswer { return Number(Setting(Of).Nplc); });
+    // Readings always have 6½ digits: a resolution asked for is accepted,
+    // and the query tells the one the readings have.
+    FParser.Add(Root + ":RESolution", P::Required, [this](const QString &Parameter) -> TAnswer {
+        CheckResolution(Parameter);
+        return std::nullopt;
+    });
+    FParser.Add(Root + ":RESolution?", P::None,
+                [this, Of](const QString &) -> TAnswer { return Number(RangeInUse(Of) / Counts); });
 }
 
 void TScpiInstrument::AddRouteCommands()
@@ -275,6 +283,26 @@ bool TScpiInstrument::SetNplc(Function Of, const QString &Parameter)
         return false;
     }
     Setting(Of).Nplc = *Step;
+    return true;
+}
+
+// A resolution: MIN, MAX, DEF or a positive number.
+bool TScpiInstrument::CheckResolution(const QString &Parameter)
+{
+    const QString Word = Parameter.trimmed().toUpper();
+    if (Word == "MIN" || Word == "MINIMUM" || Word == "MAX" || Word == "MAXIMUM" || Word == "DEF"
+        || Word == "DEFAULT")
+        return true;
+    bool Ok = false;
+    const double Value = Word.toDouble(&Ok);
+    if (!Ok || !std::isfinite(Value)) {
+        FParser.Status().PushError(-104, "Data type error");
+        return false;
+    }
+    if (Value <= 0) {
+        FParser.Status().PushError(-222, "Data out of range");
+        return false;
+    }
     return true;
 }
 

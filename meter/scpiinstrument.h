@@ -8,8 +8,8 @@
 //
 // Measuring current on a voltage range reads 0 A, and voltage on the
 // 4-20 mA range reads 0 V: the probe measures what the output drives.
-// Integration time (NPLC) and resolution are kept and reported back; the
-// simulated reading does not depend on them.
+// Integration time (NPLC) is kept and reported back, a resolution asked
+// for is accepted; the simulated reading depends on neither.
 
 #include "meter/benchreader.h"
 
@@ -73,6 +73,7 @@ private:
     bool SetFunction(const QString &Parameter);
     bool SetNplc(Function Of, const QString &Parameter);
     bool SetAutoRange(Function Of, const QString &Parameter);
+    bool CheckResolution(const QString &Parameter);
     double RangeInUse(Function Of);
     QString Configuration();
     QString Measure();

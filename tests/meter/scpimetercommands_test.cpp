@@ -107,6 +107,7 @@ TEST_F(ScpiMeterCommandsTest, FunctionRangeAndIntegrationTimeAreKeptAndReportedB
         {"VOLT:NPLC 1;SENS:VOLT:DC:NPLC?", "+1.00000000E+00"},
         {"VOLT:NPLC 0.5;VOLT:NPLC?", "+1.00000000E+00"},
         {"CURR:NPLC MAX;CURR:NPLC?;VOLT:NPLC?", "+1.00000000E+02;+1.00000000E+00"},
+        {"VOLT:RANG 1;VOLT:RES 1E-5;VOLT:DC:RES?", "+1.00000000E-06"},
         {"*RST;VOLT:NPLC?;VOLT:RANG:AUTO?", "+1.00000000E+01;1"},
         {"SYST:ERR?", "+0,\"No error\""},
         {"FUNC \"RES\";FUNC?", "\"VOLT\""},
