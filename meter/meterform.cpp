@@ -174,7 +174,7 @@ TCardReading TMeterForm::CurrentReading() const
     const int Index = CardBox->currentIndex();
     if (Index < 0 || static_cast<size_t>(Index) >= FCards.size())
         return {"No simulated card is chosen.", {}};
-    return TBenchReader::Read(FCards[static_cast<size_t>(Index)]);
+    return FStateFile.Read(FCards[static_cast<size_t>(Index)]);
 }
 
 void TMeterForm::AttachProbe(TScpiInstrument &Instrument, TScpiServer &Server)

@@ -11,6 +11,7 @@
 #include "scpi/scpiserver.h"
 
 #include <QLabel>
+#include <QProcess>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTcpSocket>
@@ -90,6 +91,26 @@ TEST_F(MeterProbeTest, ThePanelShowsTheRemoteClients)
     Sockets.clear();
     EXPECT_TRUE(RunEventLoopUntil([&] { return Clients->text() == "No remote client"; }))
         << Clients->text().toStdString();
+}
+
+// The idle time is whole seconds, and only for a SCPI meter.
+TEST(MeterProgram, RefusesABadIdleTime)
+{
+    const std::pair<QStringList, const char *> Cases[] = {
+        {{"--scpi", "0", "--scpi-idle", "soon"}, "Meter: --scpi-idle soon: give 0..86400 seconds."},
+        {{"--scpi", "0", "--scpi-idle", "-1"}, "Meter: --scpi-idle -1: give 0..86400 seconds."},
+        {{"--scpi-idle", "60"}, "Meter: --scpi-idle needs --scpi PORT."},
+    };
+    for (const auto &[Arguments, Message] : Cases) {
+        SCOPED_TRACE(Message);
+        QProcess Meter;
+        Meter.start(TESS_METER, Arguments);
+        ASSERT_TRUE(Meter.waitForFinished(20000));
+        EXPECT_EQ(Meter.exitCode(), 2);
+        // Qt may warn on standard error before; the message is the last line.
+        const QString Error = QString::fromLocal8Bit(Meter.readAllStandardError()).trimmed();
+        EXPECT_EQ(Error.section('\n', -1), Message);
+    }
 }
 
 } // namespace
