@@ -32,14 +32,25 @@ TScpiHeader::TScpiHeader(const QString &Pattern)
 
 bool TScpiHeader::Matches(const QString &Header) const
 {
-    QString Text = Header;
+    bool Query = false;
+    const QStringList Words = Split(Header, Query);
+    return Matches(Words, Query);
+}
+
+bool TScpiHeader::Matches(const QStringList &Words, bool Query) const
+{
+    return Query == FQuery && MatchFrom(Words, 0, 0);
+}
+
+QStringList TScpiHeader::Split(const QString &Header, bool &Query)
+{
+    QString Text = Header.toUpper();
     if (Text.startsWith(':'))
         Text.remove(0, 1);
-    if (Text.endsWith('?') != FQuery)
-        return false;
-    if (FQuery)
+    Query = Text.endsWith('?');
+    if (Query)
         Text.chop(1);
-    return MatchFrom(Text.toUpper().split(':'), 0, 0);
+    return Text.split(':');
 }
 
 bool TScpiHeader::MatchFrom(const QStringList &Words, qsizetype Word, size_t Node) const

@@ -17,6 +17,11 @@ public:
     // Header as a client sent it, without its parameters; a leading ':' (the
     // root) is allowed.
     bool Matches(const QString &Header) const;
+    // The same for a header already split by Split, as a parser that tries
+    // many patterns on one header does.
+    bool Matches(const QStringList &Words, bool Query) const;
+    // The header's nodes in upper case, and whether it is a query.
+    static QStringList Split(const QString &Header, bool &Query);
     bool IsQuery() const { return FQuery; }
 
 private:

@@ -69,8 +69,10 @@ std::optional<QString> TScpiParser::ExecuteOne(const QString &Command)
     const qsizetype End = Command.indexOf(Space);
     const QString Header = End < 0 ? Command : Command.left(End);
     const QString Parameters = End < 0 ? QString() : Command.mid(End).trimmed();
+    bool Query = false;
+    const QStringList Words = TScpiHeader::Split(Header, Query);
     for (const TCommand &Entry : FCommands) {
-        if (!Entry.Header.Matches(Header))
+        if (!Entry.Header.Matches(Words, Query))
             continue;
         if (Entry.Parameters == TParameters::None && !Parameters.isEmpty()) {
             FStatus.PushError(-108, "Parameter not allowed");
