@@ -76,15 +76,14 @@ void TScpiConnection::Serve(TScpiParser &Parser, int Budget)
     const QScopedValueRollback Serving(FServing, true);
     while (Budget > 0 && !FClosed) {
         if (!FInLine && !StartLine(Parser))
-            return;
-        if (FCommands.isEmpty()) {
-            FinishLine();
-            continue;
+            break;
+        if (!FCommands.isEmpty()) {
+            if (std::optional<QString> Answer = Parser.ExecuteOne(FCommands.takeFirst()))
+                FAnswers << *Answer;
+            --Budget;
         }
-        const QString Command = FCommands.takeFirst();
-        if (std::optional<QString> Answer = Parser.ExecuteOne(Command))
-            FAnswers << *Answer;
-        --Budget;
+        if (FCommands.isEmpty())
+            FinishLine();
     }
     // Make room for what waits in the socket.
     Receive();
