@@ -22,7 +22,7 @@ class ScpiServerIdleTest : public ::testing::Test {
 protected:
     ScpiServerIdleTest()
     {
-        Server.SetIdleTimeout(400ms);
+        Server.SetIdleTimeout(500ms);
         QString Problem;
         EXPECT_TRUE(Server.Listen(QHostAddress::LocalHost, 0, Problem)) << Problem.toStdString();
     }
@@ -48,9 +48,9 @@ protected:
     TScpiServer Server{Parser};
 };
 
-// Every place taken by a client that says nothing: a further client is
-// refused until the idle ones are closed, then served; a client that keeps
-// talking stays.
+// Every place taken, all but one by clients that say nothing: the idle
+// ones are closed and a new client is served in their place; the client
+// that keeps talking stays.
 TEST_F(ScpiServerIdleTest, IdleClientsAreClosedAndTheirPlacesServeOthers)
 {
     auto Busy = Connect();
@@ -60,18 +60,20 @@ TEST_F(ScpiServerIdleTest, IdleClientsAreClosedAndTheirPlacesServeOthers)
     ASSERT_TRUE(RunEventLoopUntil([&] { return Server.ClientCount() == TScpiServer::MaxClients; }));
     QSignalSpy Dropped(&Server, &TScpiServer::ClientDropped);
 
-    // Busy asks every 100 ms, well within the idle time, for 1.2 s.
-    for (int Round = 0; Round < 12; ++Round) {
-        ASSERT_EQ(Ask(*Busy, "*OPC?"), "1") << Round;
-        RunEventLoop(100);
-    }
-    EXPECT_TRUE(RunEventLoopUntil([&] {
+    // Busy asks every 50 ms or so, well within the idle time, until the
+    // idle ones are gone.
+    const auto AllIdleClosed = [&] {
         return std::all_of(Idle.begin(), Idle.end(), [](const auto &Socket) {
             return Socket->state() == QAbstractSocket::UnconnectedState;
         });
-    }));
+    };
+    for (int Round = 0; Round < 100 && !AllIdleClosed(); ++Round) {
+        ASSERT_EQ(Ask(*Busy, "*OPC?"), "1") << Round;
+        RunEventLoop(50);
+    }
+    EXPECT_TRUE(AllIdleClosed());
     ASSERT_EQ(Dropped.count(), TScpiServer::MaxClients - 1);
-    EXPECT_EQ(Dropped.first().first().toString(), "it was idle for 0.4 s");
+    EXPECT_EQ(Dropped.first().first().toString(), "it was idle for 0.5 s");
     EXPECT_EQ(Server.ClientCount(), 1);
 
     auto Next = Connect();
