@@ -90,7 +90,13 @@ TCardReading TBenchReader::ReadFile(const CardInfo &Card, const QString &Path)
                 {}};
     StateImage Image{};
     const ssize_t Got = pread(File.Fd, &Image, Size, 0);
-    if (Got != static_cast<ssize_t>(Size))
+    return FromImage(Card, Image, Got == static_cast<ssize_t>(Size) ? Size : 0, Path);
+}
+
+TCardReading TBenchReader::FromImage(const CardInfo &Card, StateImage Image, size_t Size,
+                                     const QString &Path)
+{
+    if (Size == 0)
         return {"The state file " + Path + " changed while it was read; trying again.", {}};
     const bool Old = Size == StateImage::Version1Size;
     if (Old ? !Image.NamesAsVersion1(Card) : !Image.Names(Card))

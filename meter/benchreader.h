@@ -7,6 +7,7 @@
 
 #include "simdriver/cardlist.h"
 #include "simdriver/outputmodel.h"
+#include "simdriver/stateimage.h"
 
 #include <QString>
 
@@ -41,6 +42,10 @@ public:
     static TCardReading Read(const simdriver::CardInfo &Card);
     // The same from a given file, for a state file anywhere.
     static TCardReading ReadFile(const simdriver::CardInfo &Card, const QString &Path);
+    // The same from the Size bytes read of the state file at Path; Size 0
+    // when the file changed while it was read.
+    static TCardReading FromImage(const simdriver::CardInfo &Card, simdriver::StateImage Image,
+                                  size_t Size, const QString &Path);
 
     // "4.0000 V", "-10.0000 V", "4.000 mA": four decimals in volts, three
     // in milliamperes, never a minus sign before a reading of zero.

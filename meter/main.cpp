@@ -3,7 +3,8 @@
 
 #include "meter/meterform.h"
 #include "meter/scpiinstrument.h"
-#include "meter/scpiserver.h"
+
+#include "scpi/scpiserver.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -50,6 +51,10 @@ int main(int argc, char **argv)
          "Listen on ADDR instead of 127.0.0.1 (any address reaches the "
          "simulated card: use only on a trusted network).",
          "ADDR"},
+        {"scpi-idle",
+         "Close a SCPI client that sends nothing and takes no answer for S seconds "
+         "(default 300; 0 never).",
+         "S"},
         {"card", "Choose the card at position N of the card list (from 0).", "N"},
         {"noise",
          "Noise of the SCPI readings in digits of the last place, each way (default "
@@ -69,9 +74,18 @@ int main(int argc, char **argv)
     }
 
     TScpiInstrument Instrument([&MeterForm] { return MeterForm.CurrentReading(); });
-    TScpiServer Server(Instrument);
-    if (Parser.isSet("scpi-listen") && !Parser.isSet("scpi"))
-        return Fail("--scpi-listen needs --scpi PORT.");
+    TScpiServer Server(Instrument.Parser());
+    for (const char *Option : {"scpi-listen", "scpi-idle"})
+        if (Parser.isSet(Option) && !Parser.isSet("scpi"))
+            return Fail(QString("--%1 needs --scpi PORT.").arg(Option));
+    if (Parser.isSet("scpi-idle")) {
+        // A day at most, so that the milliseconds stay within a timer's int.
+        const std::optional<int> Idle = Number(Parser.value("scpi-idle"), 0, 86400);
+        if (!Idle)
+            return Fail(
+                QString("--scpi-idle %1: give 0..86400 seconds.").arg(Parser.value("scpi-idle")));
+        Server.SetIdleTimeout(std::chrono::seconds(*Idle));
+    }
     if (Parser.isSet("noise")) {
         const std::optional<int> Noise = Number(Parser.value("noise"), 0, 1000);
         if (!Noise)
@@ -89,7 +103,7 @@ int main(int argc, char **argv)
         QString Problem;
         if (!Server.Listen(Address, static_cast<quint16>(*Port), Problem))
             return Fail(Problem);
-        MeterForm.AttachProbe(Instrument, Server.AddressText());
+        MeterForm.AttachProbe(Instrument, Server);
         std::printf("SCPI meter listening on %s\n", qPrintable(Server.AddressText()));
         std::fflush(stdout);
     }

@@ -6,6 +6,7 @@
 
 #include "boardfacts/models.h"
 #include "boardfacts/ranges.h"
+#include "boardfacts/registermap.h"
 #include "pcidriver/backendchoice.h"
 
 #include <QComboBox>
@@ -86,6 +87,14 @@ void TMeterForm::SetupUi()
     Digits.setStyleHint(QFont::Monospace);
     Digits.setFamily("DejaVu Sans Mono");
     ChannelTable->setFont(Digits);
+    // Rows as high as their text needs, and room for the most channels a
+    // card has, so that every channel shows without scrolling from the start.
+    const int RowHeight = QFontMetrics(Digits).height() + 6;
+    ChannelTable->verticalHeader()->setMinimumSectionSize(RowHeight);
+    ChannelTable->verticalHeader()->setDefaultSectionSize(RowHeight);
+    ChannelTable->setMinimumHeight(ChannelTable->horizontalHeader()->sizeHint().height()
+                                   + boardfacts::MaxChannels * RowHeight
+                                   + 2 * ChannelTable->frameWidth());
 
     MessageLabel = new QLabel(this);
     MessageLabel->setObjectName("MessageLabel");
@@ -110,7 +119,7 @@ void TMeterForm::SetupUi()
     FLayout->addWidget(IdealLabel);
     FLayout->addWidget(ChannelTable, 1);
     FLayout->addWidget(MessageLabel);
-    resize(460, 600);
+    resize(460, sizeHint().height());
 }
 
 void TMeterForm::Refresh()
@@ -165,16 +174,20 @@ TCardReading TMeterForm::CurrentReading() const
     const int Index = CardBox->currentIndex();
     if (Index < 0 || static_cast<size_t>(Index) >= FCards.size())
         return {"No simulated card is chosen.", {}};
-    return TBenchReader::Read(FCards[static_cast<size_t>(Index)]);
+    return FStateFile.Read(FCards[static_cast<size_t>(Index)]);
 }
 
-void TMeterForm::AttachProbe(TScpiInstrument &Instrument, const QString &Address)
+void TMeterForm::AttachProbe(TScpiInstrument &Instrument, TScpiServer &Server)
 {
     FInstrument = &Instrument;
-    ProbePanel = new TProbePanel(Instrument, Address, this);
+    ProbePanel = new TProbePanel(Instrument, Server, this);
     FLayout->insertWidget(FLayout->indexOf(IdealLabel), ProbePanel);
+    // Taller by the panel, so that the table keeps room for every channel.
+    resize(width(), std::max(height(), sizeHint().height()));
+    // Only the mark moves: the readings follow on the next refresh, so a
+    // client moving the probe many times a second costs no reading each.
     connect(&Instrument, &TScpiInstrument::ProbeMoved, this, [this](int Channel) {
-        Refresh();
+        MarkProbe(ChannelTable->rowCount());
         // The probed row in view, wherever the table was scrolled.
         if (QTableWidgetItem *Item = ChannelTable->item(Channel, colChannel))
             ChannelTable->scrollToItem(Item);

@@ -6,6 +6,7 @@
 // configuration selects real boards it says that there are no simulated ones.
 
 #include "meter/cardsource.h"
+#include "meter/statefile.h"
 
 #include "simdriver/cardlist.h"
 
@@ -20,6 +21,7 @@ class QTimer;
 class QVBoxLayout;
 class TProbePanel;
 class TScpiInstrument;
+class TScpiServer;
 struct TCardReading;
 
 class TMeterForm : public QWidget {
@@ -43,12 +45,14 @@ public:
 
     // Chooses the card at Index of the card list; false when there is none.
     bool SelectCard(int Index);
-    // The chosen card's readings now, read afresh; no channels (and the
-    // problem) without a card.
+    // The chosen card's readings now, read afresh from its state file,
+    // which stays open for the next; no channels (and the problem) without
+    // a card.
     TCardReading CurrentReading() const;
 
-    // Shows the SCPI meter's address and probe, and marks the probed row.
-    void AttachProbe(TScpiInstrument &Instrument, const QString &Address);
+    // Shows the SCPI meter's address, clients and probe, and marks the
+    // probed row.
+    void AttachProbe(TScpiInstrument &Instrument, TScpiServer &Server);
     TProbePanel *ProbePanel = nullptr;
 
     enum Column { colChannel, colRange, colCode, colOutput, ColumnCount };
@@ -69,4 +73,6 @@ private:
     std::vector<simdriver::CardInfo> FCards;
     QVBoxLayout *FLayout = nullptr;
     TScpiInstrument *FInstrument = nullptr;
+    // The SCPI meter's readings, many a second: the file stays open.
+    mutable TStateFile FStateFile;
 };

@@ -57,8 +57,9 @@ TEST_F(ScpiInstrumentTest, AnswersEachCommandInTurn)
         {"*RST", ""},
         {"*IDN?", "Tess Suite,Virtual Bench Meter (simulated),0,1.0"},
         {"*idn?", "Tess Suite,Virtual Bench Meter (simulated),0,1.0"},
-        {"CONF?", "\"VOLT +1.00000000E+03,+1.00000000E-03\""},
-        {"READ?", TReading{Volts, 1e-5}}, // autoranged to 10 V
+        // Autoranging: the range and resolution the readings have.
+        {"CONF?", "\"VOLT +1.00000000E+01,+1.00000000E-05\""},
+        {"READ?", TReading{Volts, 1e-5}},
         {"CONF:VOLT:DC 10", ""},
         {"CONF?", "\"VOLT +1.00000000E+01,+1.00000000E-05\""},
         {"READ?", TReading{Volts, 1e-5}},
@@ -74,7 +75,7 @@ TEST_F(ScpiInstrumentTest, AnswersEachCommandInTurn)
         {"CONF?", "\"VOLT +1.00000000E+01,+1.00000000E-05\""},
         {"SYST:ERR?", "+0,\"No error\""},
         // Errors queue up in order and are read out one by one.
-        {"VOLT:RANG 10", ""},
+        {"VOLT:RANG:BOGUS 10", ""},
         {"ROUT:CLOS (@5)", ""},
         {"ROUT:CLOS 3", ""},
         {"ROUT:CLOS", ""},

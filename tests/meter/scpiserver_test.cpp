@@ -6,7 +6,7 @@
 #include "meter/meterform.h"
 #include "meter/probepanel.h"
 #include "meter/scpiinstrument.h"
-#include "meter/scpiserver.h"
+#include "scpi/scpiserver.h"
 #include "support/simdriverenv.h"
 
 #include <QLabel>
@@ -70,7 +70,7 @@ protected:
 
     SimDriverEnv Env{{"0x6C98 0xE800 0xEC00"}};
     TScpiInstrument Instrument{[] { return TBenchReader::Read(Card4); }};
-    TScpiServer Server{Instrument};
+    TScpiServer Server{Instrument.Parser()};
 };
 
 TEST_F(ScpiServerTest, ServesTwoClientsAtOnceWithLinesInPieces)
@@ -158,7 +158,7 @@ TEST_F(ScpiServerTest, TheWindowShowsTheAddressAndMovesTheProbe)
 {
     TMeterForm Meter;
     TScpiInstrument Probed{[&] { return Meter.CurrentReading(); }};
-    Meter.AttachProbe(Probed, Server.AddressText());
+    Meter.AttachProbe(Probed, Server);
     ASSERT_TRUE(Meter.ProbePanel);
     EXPECT_EQ(Meter.ProbePanel->AddressLabel->text(),
               "SCPI meter on 127.0.0.1:" + QString::number(Server.Port()));

@@ -5,8 +5,8 @@
 
 #include "meter/benchreader.h"
 #include "meter/scpiinstrument.h"
-#include "meter/scpiserver.h"
 #include "scpi/scpimeter.h"
+#include "scpi/scpiserver.h"
 #include "trim/trimrun.h"
 
 #include "boardfacts/registermap.h"
@@ -95,6 +95,6 @@ protected:
 
     SimDriverEnv Env{{"0x6C98 0xE800 0xEC00", "0x6CB0 0xD000 0xD400"}};
     TScpiInstrument Instrument{[] { return TBenchReader::Read(Card16); }};
-    TScpiServer Server{Instrument};
+    TScpiServer Server{Instrument.Parser()};
     TTrimCard Card{Card16.Base, Card16.Bar3Base, Channels};
 };
