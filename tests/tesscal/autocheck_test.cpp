@@ -77,7 +77,7 @@ TEST_F(AutoTest, KeepGoingWritesOnlyTheChannelsThatPassAndNamesThem)
     EXPECT_TRUE(Kept.Out.contains("Wrote the codes of channels 5, 7 to card 1 (BASE: "
                                   "D000:D400:16)"))
         << Kept.Out.toStdString();
-    EXPECT_TRUE(Kept.Err.endsWith("tesscal: channel(s) 6 failed the check and were not written\n"))
+    EXPECT_TRUE(Kept.Err.endsWith("tesscal: channel 6 failed the check and was not written\n"))
         << Kept.Err.toStdString();
     const std::vector<uint8_t> Block = Card16Block();
     ExpectBestCodes(Block, 5);
@@ -140,8 +140,8 @@ TEST_F(AutoTest, StandardInputEndingAtAPromptIsAFailure)
     EXPECT_TRUE(Err.endsWith(
         "Connect the meter to channel 2 (range 0-10V) and press Enter \n"
         "tesscal: standard input ended at the prompt \"Connect the meter to channel 2 (range "
-        "0-10V)\": nothing was written to the card; the outputs are back at their old zero "
-        "codes (--route and --route-current connect the channels without asking)\n"))
+        "0-10V)\": nothing was written to the card (--route and --route-current connect the "
+        "channels without asking)\n"))
         << Err.toStdString();
     ExpectUntouched();
 }
