@@ -5,7 +5,8 @@
 // answers pread and pwrite at an offset as the kernel's file does). As in
 // the kernel's tree, the folder the driver lists holds symbolic links to the
 // device folders, which lie elsewhere. The object sets TESSDRV_SYSFS_ROOT, TESSDRV_CONFIG (a file
-// it writes) and TESSDRV_TRACE for as long as it lives; TESSDRV_BACKEND is unset.
+// it writes), TESSDRV_TRACE and TESSDRV_LOCK_DIR for as long as it lives; TESSDRV_BACKEND is
+// unset.
 
 #include "support/scopedenv.h"
 
@@ -67,4 +68,6 @@ private:
     ScopedEnv Config{"TESSDRV_CONFIG", ConfigFile().toLocal8Bit()};
     ScopedEnv Trace{"TESSDRV_TRACE", TraceFile().toLocal8Bit()};
     ScopedEnv Backend{"TESSDRV_BACKEND", std::nullopt};
+    // Real cards' locks in the tree's own folder, not the system's.
+    ScopedEnv LockDir{"TESSDRV_LOCK_DIR", Temp.filePath("lock").toLocal8Bit()};
 };
