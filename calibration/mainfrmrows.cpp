@@ -53,8 +53,9 @@ void TMainFrm::CreateChannelRow(int Channel)
                                  Channel, {X0 + 19, Y0 + 134, 25, 13});
     ChanLabels[Channel]->adjustSize();
 
-    // Select-only: typed text could not name a range.
-    QComboBox *Box = Placed(new QComboBox(this), "ChanBox", Channel, {X0 + 70, Y0 + 153, 51, 21});
+    // Select-only: typed text could not name a range. As wide as the room up
+    // to the diagram allows, so that "+/-2.5V" and "4-20mA" read in full.
+    QComboBox *Box = Placed(new QComboBox(this), "ChanBox", Channel, {X0 + 70, Y0 + 153, 58, 21});
     Box->setFont(OldFontPt("MS Sans Serif", 6));
     Box->addItems(RangeNames());
     Box->setCurrentIndex(0);

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace {
 
@@ -40,7 +42,7 @@ TEST_F(CalibTest, ChannelFiveSitsInColumnOneRowOne)
     EXPECT_EQ(Frm->ChanLabels[5]->text(), "Ch. 5");
     EXPECT_EQ(Frm->ChanButtons[5]->geometry(), QRect(168, 188, 52, 25));
     EXPECT_EQ(Frm->ChanSpins[5]->geometry(), QRect(168, 192, 52, 22));
-    EXPECT_EQ(Frm->ChanBoxes[5]->geometry(), QRect(222, 193, 51, 21));
+    EXPECT_EQ(Frm->ChanBoxes[5]->geometry(), QRect(222, 193, 58, 21));
     EXPECT_EQ(Frm->ChanRangeLabels[5]->pos(), QPoint(232, 193));
     EXPECT_EQ(Frm->ChanImages[5]->geometry(), QRect(282, 182, 32, 30));
     EXPECT_EQ(Frm->ChanLabels[15]->pos(), QPoint(456 + 19, 120 + 134));
@@ -264,6 +266,30 @@ TEST_F(CalibTest, SetAllRangesRepairsAnOutOfRangeChannel)
     Click(Frm->RangesButton);
     EXPECT_EQ(Frm->State().Phase, cpReady);
     EXPECT_EQ(Env->CalBlock(0x6C98, 0xE800, 0xEC00)[0xF2], 3);
+}
+
+} // namespace
+
+namespace {
+
+// Every range reads in full in a channel's box: the field the box shows its
+// text in is as wide as the widest name.
+TEST_F(CalibTest, EveryRangeReadsInFullInItsBox)
+{
+    Start({Card16});
+    for (const int Channel : {0, 15}) {
+        const QComboBox *Box = Frm->ChanBoxes[Channel];
+        QStyleOptionComboBox Option;
+        Option.initFrom(Box);
+        const QRect Field = Box->style()->subControlRect(QStyle::CC_ComboBox, &Option,
+                                                         QStyle::SC_ComboBoxEditField, Box);
+        for (int Index = 0; Index < Box->count(); ++Index)
+            EXPECT_LE(Box->fontMetrics().horizontalAdvance(Box->itemText(Index)), Field.width())
+                << Box->itemText(Index).toStdString() << " in " << Field.width() << " of "
+                << Box->width();
+        // Clear of the switch diagram beside it.
+        EXPECT_LT(Box->geometry().right(), Frm->ChanImages[Channel]->geometry().left());
+    }
 }
 
 } // namespace
