@@ -1,6 +1,7 @@
 // Meter: reads the simulated boards' outputs, the virtual bench beside Calib.
 // With --scpi it also answers as a bench multimeter under remote control.
 
+#include "meter/metercommandline.h"
 #include "meter/meterform.h"
 #include "meter/scpiinstrument.h"
 
@@ -8,7 +9,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QCommandLineParser>
 #include <QHostAddress>
 
 #include <cstdio>
@@ -35,40 +35,31 @@ std::optional<int> Number(const QString &Text, int Min, int Max)
 
 int main(int argc, char **argv)
 {
+    QStringList Words;
+    for (int Index = 0; Index < argc; ++Index)
+        Words << QString::fromLocal8Bit(argv[Index]);
+    // Before QApplication, which needs a display: help and usage errors do not.
+    const TMeterCommandLine Line = TMeterCommandLine::Parse(Words);
+    if (!Line.Error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(Line.Error));
+        return 2;
+    }
+    if (Line.Help || Line.Version) {
+        std::fputs(Line.Help ? qPrintable(TMeterCommandLine::HelpText())
+                             : "Meter " TESS_VERSION "\n",
+                   stdout);
+        return 0;
+    }
+
     QApplication Application(argc, argv);
     QApplication::setApplicationName("Meter");
 
-    QCommandLineParser Parser;
-    Parser.setApplicationDescription(
-        "The virtual bench: the simulated cards' outputs, and with --scpi a SCPI meter.");
-    Parser.addHelpOption();
-    Parser.addOptions({
-        {"scpi",
-         "Answer as a SCPI meter on TCP port PORT (5025 is the usual one; 0 picks a "
-         "free port, printed on standard output).",
-         "PORT"},
-        {"scpi-listen",
-         "Listen on ADDR instead of 127.0.0.1 (any address reaches the "
-         "simulated card: use only on a trusted network).",
-         "ADDR"},
-        {"scpi-idle",
-         "Close a SCPI client that sends nothing and takes no answer for S seconds "
-         "(default 300; 0 never).",
-         "S"},
-        {"card", "Choose the card at position N of the card list (from 0).", "N"},
-        {"noise",
-         "Noise of the SCPI readings in digits of the last place, each way (default "
-         "1; 0 for none).",
-         "DIGITS"},
-    });
-    Parser.process(Application);
-
     TMeterForm MeterForm;
-    if (Parser.isSet("card")) {
-        const std::optional<int> Card = Number(Parser.value("card"), 0, 1 << 20);
+    if (Line.IsSet("card")) {
+        const std::optional<int> Card = Number(Line.Value("card"), 0, 1 << 20);
         if (!Card || !MeterForm.SelectCard(*Card))
             return Fail(QString("--card %1: the card list has %2 cards (0..%3).")
-                            .arg(Parser.value("card"))
+                            .arg(Line.Value("card"))
                             .arg(MeterForm.CardBox->count())
                             .arg(MeterForm.CardBox->count() - 1));
     }
@@ -76,30 +67,30 @@ int main(int argc, char **argv)
     TScpiInstrument Instrument([&MeterForm] { return MeterForm.CurrentReading(); });
     TScpiServer Server(Instrument.Parser());
     for (const char *Option : {"scpi-listen", "scpi-idle"})
-        if (Parser.isSet(Option) && !Parser.isSet("scpi"))
+        if (Line.IsSet(Option) && !Line.IsSet("scpi"))
             return Fail(QString("--%1 needs --scpi PORT.").arg(Option));
-    if (Parser.isSet("scpi-idle")) {
+    if (Line.IsSet("scpi-idle")) {
         // A day at most, so that the milliseconds stay within a timer's int.
-        const std::optional<int> Idle = Number(Parser.value("scpi-idle"), 0, 86400);
+        const std::optional<int> Idle = Number(Line.Value("scpi-idle"), 0, 86400);
         if (!Idle)
             return Fail(
-                QString("--scpi-idle %1: give 0..86400 seconds.").arg(Parser.value("scpi-idle")));
+                QString("--scpi-idle %1: give 0..86400 seconds.").arg(Line.Value("scpi-idle")));
         Server.SetIdleTimeout(std::chrono::seconds(*Idle));
     }
-    if (Parser.isSet("noise")) {
-        const std::optional<int> Noise = Number(Parser.value("noise"), 0, 1000);
+    if (Line.IsSet("noise")) {
+        const std::optional<int> Noise = Number(Line.Value("noise"), 0, 1000);
         if (!Noise)
-            return Fail(QString("--noise %1: give 0..1000 digits.").arg(Parser.value("noise")));
+            return Fail(QString("--noise %1: give 0..1000 digits.").arg(Line.Value("noise")));
         Instrument.SetNoise(*Noise);
     }
-    if (Parser.isSet("scpi")) {
-        const std::optional<int> Port = Number(Parser.value("scpi"), 0, 65535);
+    if (Line.IsSet("scpi")) {
+        const std::optional<int> Port = Number(Line.Value("scpi"), 0, 65535);
         if (!Port)
-            return Fail(QString("--scpi %1: give a port of 0..65535.").arg(Parser.value("scpi")));
+            return Fail(QString("--scpi %1: give a port of 0..65535.").arg(Line.Value("scpi")));
         QHostAddress Address(QHostAddress::LocalHost);
-        if (Parser.isSet("scpi-listen") && !Address.setAddress(Parser.value("scpi-listen")))
+        if (Line.IsSet("scpi-listen") && !Address.setAddress(Line.Value("scpi-listen")))
             return Fail(
-                QString("--scpi-listen %1: not an IP address.").arg(Parser.value("scpi-listen")));
+                QString("--scpi-listen %1: not an IP address.").arg(Line.Value("scpi-listen")));
         QString Problem;
         if (!Server.Listen(Address, static_cast<quint16>(*Port), Problem))
             return Fail(Problem);

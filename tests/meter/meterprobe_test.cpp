@@ -12,10 +12,13 @@
 
 #include <QLabel>
 #include <QProcess>
+#include <QProcessEnvironment>
+
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTcpSocket>
 #include <QTest>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +113,41 @@ TEST(MeterProgram, RefusesABadIdleTime)
         // Qt may warn on standard error before; the message is the last line.
         const QString Error = QString::fromLocal8Bit(Meter.readAllStandardError()).trimmed();
         EXPECT_EQ(Error.section('\n', -1), Message);
+    }
+}
+
+// Help and usage errors are the program's own and need no display: a user
+// on a text console asks for --help too.
+TEST(MeterProgram, WritesItsOwnHelpAndUsageErrorsWithoutADisplay)
+{
+    QProcessEnvironment Console = QProcessEnvironment::systemEnvironment();
+    Console.remove("DISPLAY");
+    Console.remove("WAYLAND_DISPLAY");
+    Console.insert("QT_QPA_PLATFORM", "xcb");
+    const auto RunMeter = [&Console](const QStringList &Arguments) {
+        QProcess Meter;
+        Meter.setProcessEnvironment(Console);
+        Meter.start(TESS_METER, Arguments);
+        EXPECT_TRUE(Meter.waitForFinished(20000));
+        return std::tuple{Meter.exitCode(), QString::fromLocal8Bit(Meter.readAllStandardOutput()),
+                          QString::fromLocal8Bit(Meter.readAllStandardError())};
+    };
+    const auto [Status, Out, Err] = RunMeter({"--help"});
+    EXPECT_EQ(Status, 0) << Err.toStdString();
+    EXPECT_TRUE(Out.startsWith("Usage: Meter [--card N] [--scpi PORT")) << Out.toStdString();
+    EXPECT_TRUE(Out.contains("  --scpi-idle S ")) << Out.toStdString();
+    EXPECT_FALSE(Out.contains("Qt")) << Out.toStdString();
+
+    const std::pair<QStringList, const char *> Cases[] = {
+        {{"--scpi"}, "Meter: --scpi needs a PORT\n"},
+        {{"--bogus"}, "Meter: unknown option '--bogus'\n"},
+        {{"5025"}, "Meter: unexpected argument '5025'\n"},
+    };
+    for (const auto &[Arguments, Message] : Cases) {
+        const auto [Code, Output, Error] = RunMeter(Arguments);
+        EXPECT_EQ(Code, 2) << Message;
+        EXPECT_EQ(Output, "") << Message;
+        EXPECT_EQ(Error, QString(Message) + "Try 'Meter --help' for more information.\n");
     }
 }
 
