@@ -273,10 +273,17 @@ std::optional<int> TAutoCommand::Measure(TScpiMeter &Meter, TTrimRun &Run,
         Outcome = TTrimRun::Outcome::Stopped;
     } catch (const TScpiError &Error) {
         Console.EndProgress();
+        // One sentence: the fault's full stop gives way to what follows, and
+        // after a question a new sentence starts.
         QString Message = Error.Message();
+        QString Then = NothingWritten(Run);
+        if (Message.endsWith('?')) {
+            Then[0] = Then[0].toUpper();
+            return Console.Fail(Message + " " + Then);
+        }
         if (Message.endsWith('.'))
             Message.chop(1);
-        return Console.Fail(Message + "; " + NothingWritten(Run));
+        return Console.Fail(Message + "; " + Then);
     }
     Console.EndProgress();
     if (Outcome == TTrimRun::Outcome::Stopped && !InputEnded.isEmpty() && !Watcher.Poll()) {

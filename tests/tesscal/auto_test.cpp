@@ -212,6 +212,10 @@ TEST_F(AutoTest, BadOptionsAndAnUnreachableMeterStopBeforeTheCard)
     EXPECT_EQ(Unreachable.Status, 1);
     EXPECT_TRUE(Unreachable.Err.startsWith("tesscal: Meter " + MeterAddress + ": cannot connect: "))
         << Unreachable.Err.toStdString();
+    // One sentence, one full stop: the meter's fault, then what was not done.
+    EXPECT_TRUE(Unreachable.Err.endsWith("; nothing was written to the card\n"))
+        << Unreachable.Err.toStdString();
+    EXPECT_FALSE(Unreachable.Err.contains(".;")) << Unreachable.Err.toStdString();
     ExpectUntouched();
 }
 

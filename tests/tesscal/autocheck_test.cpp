@@ -121,7 +121,7 @@ TEST_F(AutoTest, ARouteTheMeterRefusesStopsAtTheFirstChannel)
     EXPECT_EQ(Trim.Status, 1);
     EXPECT_TRUE(Trim.Err.contains("it reports the error -222,\"Data out of range\" after "
                                   "\"ROUT:CLOS (@101)\". Is the route \"ROUT:CLOS (@{n+100})\" "
-                                  "right for this meter?; nothing was written"))
+                                  "right for this meter? Nothing was written"))
         << Trim.Err.toStdString();
     EXPECT_EQ(PortWrites(), QStringList{});
 }
