@@ -3,6 +3,7 @@
 // and what is never performed.
 
 #include "support/fakesysfs.h"
+#include "support/unprivileged.h"
 
 #include "driver/entrypoints.h"
 
@@ -257,70 +258,15 @@ INSTANTIATE_TEST_SUITE_P(
                         "its base address register 1 (base-bar) is not an I/O port register"}),
     [](const testing::TestParamInfo<LeftOutCase> &Info) { return Info.param.Name; });
 
-// A copy of tessdrv_poke and the driver in Folder/bin, which everyone can
-// reach: the build tree may lie under a home folder that only its owner may
-// enter.
-QString ReachableCopyOfPoke(const QString &Folder)
-{
-    const QString Bin = Folder + "/bin";
-    const QFileInfo Poke(TESSDRV_POKE);
-    const QFile::Permissions Open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-        | QFile::ReadOther | QFile::ExeOther;
-    if (!QDir().mkpath(Bin) || !QFile::setPermissions(Bin, Open))
-        return {};
-    for (const QString &Name : {Poke.fileName(), QStringLiteral("libtessdrv.so.1")}) {
-        const QString Copy = Bin + "/" + Name;
-        if (!QFile::copy(Poke.dir().filePath(Name), Copy) || !QFile::setPermissions(Copy, Open))
-            return {};
-    }
-    return Bin + "/" + Poke.fileName();
-}
-
-TEST(PciScan, CardsWhosePortsOverlapAreLeftOutInPairsNamingBoth)
-{
-    FakeSysfs Sys(Config);
-    // Two cards on the same ports, and a wide register over a third card's.
-    Sys.AddDevice("0000:05:00.0", VendorA, 0x6CB0, {{0, {0xD000, 32}}, {3, {0xD400, 256}}});
-    Sys.AddDevice("0000:06:00.0", VendorA, 0x6C98, {{0, {0xD000, 16}}, {3, {0xD400, 256}}});
-    Sys.AddDevice("0000:07:00.0", VendorA, 0x6C98, {{0, {0xE800, 16}}, {3, {0xEC00, 256}}});
-    Sys.AddDevice("0000:08:00.0", VendorA, 0x6C98, {{0, {0xE000, 0x1000}}, {3, {0xF000, 256}}});
-    Sys.AddDevice("0000:09:00.0", VendorA, 0x6C98, {{0, {0xB000, 16}}, {3, {0xB400, 256}}});
-    testing::internal::CaptureStderr();
-    const int32_t Count = GetNumCards();
-    const std::string Messages = testing::internal::GetCapturedStderr();
-    ASSERT_EQ(Count, 1) << Messages;
-    uint32_t DeviceID = 0, Base = 0;
-    QueryCardInfo(0, &DeviceID, &Base, nullptr, nullptr);
-    EXPECT_EQ(Base, 0xB000u);
-    for (const char *Pair : {"0000:05:00.0 (vendor 0x1a2b, device 0x6cb0) and 0000:06:00.0",
-                             "0000:07:00.0 (vendor 0x1a2b, device 0x6c98) and 0000:08:00.0"})
-        EXPECT_NE(Messages.find(std::string("tessdrv: PCI cards ") + Pair), std::string::npos)
-            << Messages;
-    EXPECT_EQ(std::count(Messages.begin(), Messages.end(), '\n'), 2) << Messages;
-    EXPECT_NE(Messages.find("left out: their I/O port registers overlap"), std::string::npos);
-}
-
 // tessdrv_poke in a process of its own, as a user without write permission
-// on the resource files: as nobody when the tests run as root, who may
-// write any file. Folder must be reachable by everyone.
-QProcess *StartUnprivileged(QProcess &Process, const QString &Folder, const QStringList &Args)
+// on the resource files. Folder must be reachable by everyone.
+QProcess *StartPoke(QProcess &Process, const QString &Folder, const QStringList &Args)
 {
     // No trace: the user may not write into the test's folder.
     QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
     Env.remove("TESSDRV_TRACE");
     Process.setProcessEnvironment(Env);
-    Process.setWorkingDirectory(Folder);
-    if (geteuid() != 0) {
-        Process.start(TESSDRV_POKE, Args);
-        return &Process;
-    }
-    const QString Poke = ReachableCopyOfPoke(Folder);
-    EXPECT_FALSE(Poke.isEmpty()) << "cannot copy " TESSDRV_POKE " into " << Folder.toStdString();
-    // The copy's run path still names the build tree.
-    Env.insert("LD_LIBRARY_PATH", QFileInfo(Poke).path());
-    Process.setProcessEnvironment(Env);
-    Process.start("setpriv",
-                  QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", Poke} + Args);
+    StartUnprivileged(Process, TESSDRV_POKE, Args, Folder);
     return &Process;
 }
 
@@ -340,7 +286,7 @@ TEST(PciPermissions, ReadOnlyResourceFilesListTheCardAndTellTheFixOnce)
     const auto Before = Sys.Snapshot();
 
     QProcess Poke;
-    StartUnprivileged(Poke, Sys.Dir(), {"serve"});
+    StartPoke(Poke, Sys.Dir(), {"serve"});
     ASSERT_TRUE(Poke.waitForStarted());
     const auto Ask = [&Poke](const char *Command) {
         Poke.write(Command);

@@ -6,6 +6,7 @@
 #include "tesscalfixture.h"
 
 #include "driver/tessdrv.h"
+#include "support/unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,13 +25,8 @@ TRun RunUnprivileged(const QStringList &Arguments, const QString &Home)
     Environment.insert("HOME", Home);
     Environment.remove("XDG_CONFIG_HOME");
     Program.setProcessEnvironment(Environment);
-    if (geteuid() == 0)
-        Program.start(
-            "setpriv",
-            QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", TESSCAL_PROGRAM}
-                + Arguments);
-    else
-        Program.start(TESSCAL_PROGRAM, Arguments);
+    if (!StartUnprivileged(Program, TESSCAL_PROGRAM, Arguments, Home))
+        return {};
     if (!Program.waitForFinished(60000) || Program.exitStatus() != QProcess::NormalExit)
         return {};
     return {Program.exitCode(), QString::fromUtf8(Program.readAllStandardOutput()),
