@@ -1,6 +1,8 @@
 #include "autocommand.h"
 
+#include "tesscal/cardaccess.h"
 #include "tesscal/cardselection.h"
+#include "tesscal/cardtext.h"
 #include "tesscal/terminalline.h"
 
 #include "calibration/calhistory.h"
@@ -64,7 +66,7 @@ QString WrittenText(const TTrimRun &Run)
 {
     const std::vector<int> Passed = Run.Passed();
     if (Run.Failed().empty())
-        return TCommand::Counted(static_cast<qsizetype>(Passed.size()), "channel");
+        return cardtext::Counted(static_cast<qsizetype>(Passed.size()), "channel");
     return ChannelsNamed(Passed);
 }
 
@@ -134,7 +136,7 @@ int TAutoCommand::Run(const QCommandLineParser &Parser, const QStringList &Argum
     const std::optional<TSettings> Settings = ReadSettings(Parser, Console, Status);
     if (!Settings)
         return Status;
-    const std::optional<TCardItem> Card = SelectCard(Arguments.at(0), Console, &Status);
+    const std::optional<TCardItem> Card = cardaccess::SelectCard(Arguments.at(0), Console, &Status);
     if (!Card)
         return Status;
     TTrimRun::TOptions Options = Settings->Trim;
@@ -146,7 +148,7 @@ int TAutoCommand::Run(const QCommandLineParser &Parser, const QStringList &Argum
                                            "--yes to write the codes without asking; nothing "
                                            "was measured or written"));
     // Held from the first reading of the card to the end of the write.
-    const auto Lock = LockCard(*Card, TCardLock::lmExclusive, Console, &Status);
+    const auto Lock = cardaccess::LockCard(*Card, TCardLock::lmExclusive, Console, &Status);
     if (!Lock)
         return Status;
 
@@ -165,7 +167,7 @@ int TAutoCommand::Run(const QCommandLineParser &Parser, const QStringList &Argum
         return *Ended;
 
     const double Seconds = static_cast<double>(Run.Elapsed().count()) / 1000.0;
-    QJsonObject Report{{"card", CardJson(*Card)},
+    QJsonObject Report{{"card", cardtext::CardJson(*Card)},
                        {"meter", Identity},
                        {"channels", TTrimReport::Json(Run.Results())},
                        {"readings", Run.Readings()},
@@ -366,12 +368,13 @@ int TAutoCommand::WriteCodes(const TCardItem &Card, const TTrimRun &Run, TConsol
                              QJsonObject &Report)
 {
     QString Error;
-    if (!CanWrite(Card, &Error))
+    if (!cardaccess::CanWrite(Card, &Error))
         return Console.Fail(
             QStringLiteral("card %1 (%2) cannot be written by this user (%3); nothing written")
                 .arg(Card.Index)
                 .arg(Card.Text(), Error));
-    const QString Backup = SaveBackup(Card, ReadCard(Card, Console), QString(), Console);
+    const QString Backup = cardaccess::SaveBackup(Card, cardaccess::ReadCard(Card, Console),
+                                                  QString(), Console);
     if (Backup.isEmpty())
         return Console.Fail(
             QStringLiteral("nothing written, as what the card holds could not be saved first"));
@@ -384,7 +387,7 @@ int TAutoCommand::WriteCodes(const TCardItem &Card, const TTrimRun &Run, TConsol
 
     // No event is processed from here to the read-back: a Ctrl+C, SIGTERM or
     // SIGHUP waits. Each byte's history line follows its write.
-    const TCalHistory History = TCommand::History(Card);
+    const TCalHistory History = cardaccess::History(Card);
     const TWriteMarker Marker(History.MarkerPath());
     if (!Marker.Place(TWriteMarker::Now(QStringLiteral("tesscal"), Backup), &Error))
         Console.Message(QStringLiteral("the write could not be marked, so an interruption would "
@@ -415,10 +418,11 @@ int TAutoCommand::WriteCodes(const TCardItem &Card, const TTrimRun &Run, TConsol
                           .arg(Card.Index)
                           .arg(Card.Text(), Backup));
     if (!Differing.empty())
-        return Console.Fail(QStringLiteral("%1 of card %2 did not read back as "
-                                           "written; what it held before is in %3")
-                                .arg(Counted(static_cast<qsizetype>(Differing.size()), "channel"))
-                                .arg(Card.Index)
-                                .arg(Backup));
+        return Console.Fail(
+            QStringLiteral("%1 of card %2 did not read back as "
+                           "written; what it held before is in %3")
+                .arg(cardtext::Counted(static_cast<qsizetype>(Differing.size()), "channel"))
+                .arg(Card.Index)
+                .arg(Backup));
     return esSuccess;
 }

@@ -5,10 +5,13 @@
 // found, and on confirmation backs the card up, writes the codes, reads
 // them back and records them in the history.
 
+#include "calibration/carditem.h"
 #include "tesscal/command.h"
 
 #include "scpi/scpiaddress.h"
 #include "trim/trimrun.h"
+
+#include <QJsonObject>
 
 #include <chrono>
 #include <optional>

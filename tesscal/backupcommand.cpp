@@ -1,7 +1,9 @@
 #include "backupcommand.h"
 
 #include "tesscal/backupfile.h"
+#include "tesscal/cardaccess.h"
 #include "tesscal/cardselection.h"
+#include "tesscal/cardtext.h"
 
 QString TBackupCommand::Summary() const
 {
@@ -22,24 +24,25 @@ int TBackupCommand::Run(const QCommandLineParser &, const QStringList &Arguments
                         TConsole &Console) const
 {
     int Status = esFailure;
-    const auto Card = SelectCard(Arguments.at(0), Console, &Status);
+    const auto Card = cardaccess::SelectCard(Arguments.at(0), Console, &Status);
     if (!Card)
         return Status;
-    const auto Lock = LockCard(*Card, TCardLock::lmShared, Console, &Status);
+    const auto Lock = cardaccess::LockCard(*Card, TCardLock::lmShared, Console, &Status);
     if (!Lock)
         return Status;
     if (Arguments.value(1) == "-") {
         // The backup itself is the output, so nothing else goes there.
-        Console.Print(
-            QString::fromUtf8(TBackupFile::OfCard(*Card, ReadCard(*Card, Console)).ToJson())
-                .trimmed());
+        Console.Print(QString::fromUtf8(
+                          TBackupFile::OfCard(*Card, cardaccess::ReadCard(*Card, Console)).ToJson())
+                          .trimmed());
         return esSuccess;
     }
-    const QString Path = SaveBackup(*Card, ReadCard(*Card, Console), Arguments.value(1), Console);
+    const QString Path = cardaccess::SaveBackup(*Card, cardaccess::ReadCard(*Card, Console),
+                                                Arguments.value(1), Console);
     if (Path.isEmpty())
         return esFailure;
     if (Console.Json())
-        Console.PrintJson(QJsonObject{{"card", CardJson(*Card)}, {"file", Path}});
+        Console.PrintJson(QJsonObject{{"card", cardtext::CardJson(*Card)}, {"file", Path}});
     else
         Console.Print(QStringLiteral("Saved the calibration of card %1 (%2) to %3")
                           .arg(Card->Index)

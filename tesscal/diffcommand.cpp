@@ -1,7 +1,9 @@
 #include "diffcommand.h"
 
 #include "tesscal/backupfile.h"
+#include "tesscal/cardaccess.h"
 #include "tesscal/cardselection.h"
+#include "tesscal/cardtext.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -88,12 +90,12 @@ int TDiffCommand::Run(const QCommandLineParser &Parser, const QStringList &Argum
         if (!Card)
             return Console.Fail(Error);
         int Status = esFailure;
-        const auto Lock = LockCard(*Card, TCardLock::lmShared, Console, &Status);
+        const auto Lock = cardaccess::LockCard(*Card, TCardLock::lmShared, Console, &Status);
         if (!Lock)
             return Status;
-        TellInterruptedWrite(*Card, Console);
+        cardaccess::TellInterruptedWrite(*Card, Console);
         New = {QStringLiteral("card %1 (%2) now").arg(Card->Index).arg(Card->Text()),
-               TBackupFile::OfCard(*Card, ReadCard(*Card, Console))};
+               TBackupFile::OfCard(*Card, cardaccess::ReadCard(*Card, Console))};
     }
 
     const QStringList Identity = IdentityDifferences(Old, New);
@@ -106,7 +108,7 @@ int TDiffCommand::Run(const QCommandLineParser &Parser, const QStringList &Argum
         Console.PrintJson(QJsonObject{{"old", Old.Name},
                                       {"new", New.Name},
                                       {"identity", QJsonArray::fromStringList(Identity)},
-                                      {"changes", ChangesJson(Changes)}});
+                                      {"changes", cardtext::ChangesJson(Changes)}});
         return Status;
     }
     Console.Print("--- " + Old.Name);
@@ -114,7 +116,7 @@ int TDiffCommand::Run(const QCommandLineParser &Parser, const QStringList &Argum
     for (const QString &Line : Identity)
         Console.Print(Line);
     for (const TCalChange &Change : Changes)
-        Console.Print(ChangeText(Change));
+        Console.Print(cardtext::ChangeText(Change));
     if (Identity.isEmpty() && Changes.isEmpty())
         Console.Print(QStringLiteral("No differences."));
     return Status;

@@ -2,7 +2,9 @@
 
 #include "calibration/calhistory.h"
 #include "calibration/statefolder.h"
+#include "tesscal/cardaccess.h"
 #include "tesscal/cardselection.h"
+#include "tesscal/cardtext.h"
 
 #include <QJsonArray>
 
@@ -20,7 +22,7 @@ int THistoryCommand::Run(const QCommandLineParser &, const QStringList &Argument
                          TConsole &Console) const
 {
     int Status = esFailure;
-    const auto Card = SelectCard(Arguments.at(0), Console, &Status);
+    const auto Card = cardaccess::SelectCard(Arguments.at(0), Console, &Status);
     if (!Card)
         return Status;
     const TCalHistory History(TStateFolder::Path(), *Card);
@@ -32,13 +34,13 @@ int THistoryCommand::Run(const QCommandLineParser &, const QStringList &Argument
     if (Console.Json()) {
         QJsonArray Array;
         for (const TCalHistory::TEntry &Entry : Entries) {
-            QJsonObject Object = ChangeJson(Entry.Change);
+            QJsonObject Object = cardtext::ChangeJson(Entry.Change);
             Object.insert("time", Entry.Time.toString(Qt::ISODateWithMs));
             Object.insert("by", Entry.By);
             Array.append(Object);
         }
         Console.PrintJson(QJsonObject{
-            {"card", CardJson(*Card)}, {"file", History.FilePath()}, {"entries", Array}});
+            {"card", cardtext::CardJson(*Card)}, {"file", History.FilePath()}, {"entries", Array}});
         return esSuccess;
     }
     if (Entries.isEmpty()) {
@@ -50,6 +52,6 @@ int THistoryCommand::Run(const QCommandLineParser &, const QStringList &Argument
     for (const TCalHistory::TEntry &Entry : Entries)
         Console.Print(QStringLiteral("%1  %2  %3")
                           .arg(Entry.Time.toString(Qt::ISODateWithMs), Entry.By.leftJustified(8),
-                               ChangeText(Entry.Change)));
+                               cardtext::ChangeText(Entry.Change)));
     return esSuccess;
 }

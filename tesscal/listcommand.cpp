@@ -2,6 +2,7 @@
 
 #include "calibration/backendinuse.h"
 #include "tesscal/cardselection.h"
+#include "tesscal/cardtext.h"
 
 #include <QJsonArray>
 
@@ -30,7 +31,7 @@ int TListCommand::Run(const QCommandLineParser &, const QStringList &, TConsole 
     if (Console.Json()) {
         QJsonArray Array;
         for (const TCardItem &Card : Cards)
-            Array.append(CardJson(Card));
+            Array.append(cardtext::CardJson(Card));
         Console.PrintJson(Array);
         return esSuccess;
     }

@@ -4,7 +4,9 @@
 #include "calibration/calregisters.h"
 #include "calibration/writemarker.h"
 #include "tesscal/backupfile.h"
+#include "tesscal/cardaccess.h"
 #include "tesscal/cardselection.h"
+#include "tesscal/cardtext.h"
 #include "trim/interruptwatcher.h"
 
 #include <QJsonArray>
@@ -62,17 +64,17 @@ int TRestoreCommand::Run(const QCommandLineParser &Parser, const QStringList &Ar
     // between.
     const bool WritesNothing = Parser.isSet(DryRunOption);
     int Status = esFailure;
-    const auto Lock = LockCard(*Card, WritesNothing ? TCardLock::lmShared : TCardLock::lmExclusive,
-                               Console, &Status);
+    const auto Lock = cardaccess::LockCard(
+        *Card, WritesNothing ? TCardLock::lmShared : TCardLock::lmExclusive, Console, &Status);
     if (!Lock)
         return Status;
-    TellInterruptedWrite(*Card, Console);
-    if (!WritesNothing && !CanWrite(*Card, &Error))
+    cardaccess::TellInterruptedWrite(*Card, Console);
+    if (!WritesNothing && !cardaccess::CanWrite(*Card, &Error))
         return Console.Fail(QStringLiteral("card %1 (%2) cannot be written by this user (%3); "
                                            "nothing written")
                                 .arg(Card->Index)
                                 .arg(Card->Text(), Error));
-    const TCalBlock Current = ReadCard(*Card, Console);
+    const TCalBlock Current = cardaccess::ReadCard(*Card, Console);
     if (WritesNothing)
         return DryRun(Current.ChangesTo(Backup->Block), Console);
     return Restore(*Backup, File, *Card, Current, Console);
@@ -131,13 +133,14 @@ std::optional<TCardItem> TRestoreCommand::Target(const TBackupFile &Backup, cons
 int TRestoreCommand::DryRun(const QList<TCalChange> &Changes, TConsole &Console)
 {
     if (Console.Json()) {
-        Console.PrintJson(QJsonObject{{"dryRun", true}, {"changes", ChangesJson(Changes)}});
+        Console.PrintJson(
+            QJsonObject{{"dryRun", true}, {"changes", cardtext::ChangesJson(Changes)}});
         return esSuccess;
     }
     if (Changes.isEmpty())
         Console.Print(QStringLiteral("Nothing would change: the card holds the backup's values."));
     for (const TCalChange &Change : Changes)
-        Console.Print(ChangeText(Change));
+        Console.Print(cardtext::ChangeText(Change));
     return esSuccess;
 }
 
@@ -147,7 +150,7 @@ int TRestoreCommand::Restore(const TBackupFile &Backup, const QString &File, con
     const QList<TCalChange> Changes = Current.ChangesTo(Backup.Block);
     if (Changes.isEmpty()) {
         if (Console.Json())
-            Console.PrintJson(QJsonObject{{"card", CardJson(Card)},
+            Console.PrintJson(QJsonObject{{"card", cardtext::CardJson(Card)},
                                           {"file", File},
                                           {"savedBefore", QJsonValue()},
                                           {"changes", QJsonArray()},
@@ -160,7 +163,7 @@ int TRestoreCommand::Restore(const TBackupFile &Backup, const QString &File, con
     }
     // What is overwritten is saved first, so that this restore can be undone,
     // and named before the first write, so that an interrupted one can be.
-    const QString Saved = SaveBackup(Card, Current, QString(), Console);
+    const QString Saved = cardaccess::SaveBackup(Card, Current, QString(), Console);
     if (Saved.isEmpty())
         return Console.Fail(
             QStringLiteral("nothing written, as what the card holds could not be saved first"));
@@ -172,7 +175,7 @@ int TRestoreCommand::Restore(const TBackupFile &Backup, const QString &File, con
     // From the first write to the end of the read-back, Ctrl+C, SIGTERM and
     // SIGHUP wait.
     TInterruptWatcher Watcher;
-    const TCalHistory History = TCommand::History(Card);
+    const TCalHistory History = cardaccess::History(Card);
     const TWriteMarker Marker(History.MarkerPath());
     QString Error;
     if (!Marker.Place(TWriteMarker::Now(QStringLiteral("tesscal"), Saved), &Error))
@@ -180,26 +183,26 @@ int TRestoreCommand::Restore(const TBackupFile &Backup, const QString &File, con
                                        "go unnoticed: %1")
                             .arg(Error));
     Write(Backup.Block, Current, Changes, Card, History, Console);
-    const TCalBlock After = ReadCard(Card, Console);
+    const TCalBlock After = cardaccess::ReadCard(Card, Console);
     if (!Marker.Remove(&Error))
         Console.Message(Error);
     const QList<TCalChange> Wrong = After.ChangesTo(Backup.Block);
 
     if (Console.Json())
-        Console.PrintJson(QJsonObject{{"card", CardJson(Card)},
+        Console.PrintJson(QJsonObject{{"card", cardtext::CardJson(Card)},
                                       {"file", File},
                                       {"savedBefore", Saved},
-                                      {"changes", ChangesJson(Changes)},
-                                      {"notReadBack", ChangesJson(Wrong)}});
+                                      {"changes", cardtext::ChangesJson(Changes)},
+                                      {"notReadBack", cardtext::ChangesJson(Wrong)}});
     else if (Wrong.isEmpty())
         Console.Print(
             QStringLiteral("Restored %1 of card %2 (%3) from %4; what it held before is in %5")
-                .arg(Counted(Changes.size(), "byte"))
+                .arg(cardtext::Counted(Changes.size(), "byte"))
                 .arg(Card.Index)
                 .arg(Card.Text(), File, Saved));
     for (const TCalChange &Change : Wrong)
         Console.Message(QStringLiteral("%1: wrote %2, reads back %3")
-                            .arg(PlaceText(Change))
+                            .arg(cardtext::PlaceText(Change))
                             .arg(Change.NewByte)
                             .arg(Change.OldByte));
     if (!Wrong.isEmpty())

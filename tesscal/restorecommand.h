@@ -3,6 +3,10 @@
 // CARD, a card of the same model), after saving what it overwrites, and
 // checks every byte by reading it back.
 
+#include "calibration/calblock.h"
+#include "calibration/calchange.h"
+#include "calibration/calhistory.h"
+#include "calibration/carditem.h"
 #include "tesscal/command.h"
 
 class TBackupFile;

@@ -1,7 +1,9 @@
 #include "showcommand.h"
 
 #include "boardfacts/ranges.h"
+#include "tesscal/cardaccess.h"
 #include "tesscal/cardselection.h"
+#include "tesscal/cardtext.h"
 
 #include <QJsonArray>
 
@@ -30,13 +32,13 @@ int TShowCommand::Run(const QCommandLineParser &, const QStringList &Arguments,
                       TConsole &Console) const
 {
     int Status = esFailure;
-    const auto Card = SelectCard(Arguments.at(0), Console, &Status);
+    const auto Card = cardaccess::SelectCard(Arguments.at(0), Console, &Status);
     if (!Card)
         return Status;
-    const auto Lock = LockCard(*Card, TCardLock::lmShared, Console, &Status);
+    const auto Lock = cardaccess::LockCard(*Card, TCardLock::lmShared, Console, &Status);
     if (!Lock)
         return Status;
-    const TCalBlock Block = ReadCard(*Card, Console);
+    const TCalBlock Block = cardaccess::ReadCard(*Card, Console);
     if (Console.Json())
         PrintJson(*Card, Block, Console);
     else
@@ -89,5 +91,5 @@ void TShowCommand::PrintJson(const TCardItem &Card, const TCalBlock &Block, TCon
         Channels.append(QJsonObject{
             {"channel", Channel}, {"rangeByte", Block.RangeByte(Channel)}, {"ranges", Ranges}});
     }
-    Console.PrintJson(QJsonObject{{"card", CardJson(Card)}, {"channels", Channels}});
+    Console.PrintJson(QJsonObject{{"card", cardtext::CardJson(Card)}, {"channels", Channels}});
 }
