@@ -9,6 +9,7 @@
 #include "trim/trimsearch.h"
 
 #include "boardfacts/ranges.h"
+#include "boardfacts/registermap.h"
 #include "simdriver/cardlist.h"
 #include "simdriver/outputmodel.h"
 
@@ -33,13 +34,13 @@ void BM_TrimSearchReadings(benchmark::State &State)
                     const boardfacts::Range &Of = boardfacts::Ranges()[Range];
                     const TTrimPoint Zero = TTrimSearch(0, 255, Of.Zero).Find([&](uint16_t Byte) {
                         return OutputModel::Output(
-                            Range, TTrimCard::ZeroOutput(Range, static_cast<uint8_t>(Byte)),
-                            Errors);
+                            Range, boardfacts::ZeroCode(Range, static_cast<uint8_t>(Byte)), Errors);
                     });
-                    const TTrimPoint Full
-                        = TTrimSearch(3840, 4095, Of.FullScale).Find([&](uint16_t Code) {
-                              return OutputModel::Output(Range, Code, Errors);
-                          });
+                    const TTrimPoint Full = TTrimSearch(boardfacts::LowestFullScaleCode,
+                                                        boardfacts::MaxCode, Of.FullScale)
+                                                .Find([&](uint16_t Code) {
+                                                    return OutputModel::Output(Range, Code, Errors);
+                                                });
                     Most = std::max({Most, Zero.Readings, Full.Readings});
                     Total += Zero.Readings + Full.Readings;
                     Points += 2;

@@ -36,6 +36,12 @@ static_assert(FullScaleByte(MaxChannels - 1, NumRanges - 1) < RangeByte(0));
 
 std::span<const Range, NumRanges> Ranges() { return Table; }
 
+uint16_t ZeroCode(int Range, uint8_t Byte)
+{
+    const bool Bipolar = IsRange(Range) && Ranges()[Range].Bipolar;
+    return static_cast<uint16_t>(Byte + (Bipolar ? BipolarZeroOffset : 0));
+}
+
 const char *UnitSymbol(Unit Of) { return Of == Milliampere ? "mA" : "V"; }
 
 } // namespace boardfacts

@@ -30,6 +30,10 @@ std::span<const Range, NumRanges> Ranges();
 // A range byte that names a range: 0..6.
 constexpr bool IsRange(int Byte) { return Byte >= 0 && Byte < NumRanges; }
 
+// The D/A code a zero byte stands for: the byte itself, counted from
+// BipolarZeroOffset on a bipolar range. Any other range byte counts from 0.
+uint16_t ZeroCode(int Range, uint8_t Byte);
+
 // "V", "mA".
 const char *UnitSymbol(Unit Of);
 

@@ -65,6 +65,9 @@ inline constexpr uint16_t FullScaleCode(uint8_t Complement)
     return static_cast<uint16_t>(MaxCode - Complement);
 }
 
+// The lowest full-scale code a complement byte can stand for.
+inline constexpr uint16_t LowestFullScaleCode = FullScaleCode(255);
+
 inline constexpr uint8_t FullScaleComplement(uint16_t Code)
 {
     return static_cast<uint8_t>((MaxCode - Code) & 0xFF);

@@ -24,8 +24,7 @@ struct TCalChange {
     {
         if (Which == cbFullScale)
             return boardfacts::FullScaleCode(Byte);
-        const bool Bipolar = boardfacts::IsRange(Range) && boardfacts::Ranges()[Range].Bipolar;
-        return static_cast<uint16_t>(Byte + (Bipolar ? boardfacts::BipolarZeroOffset : 0));
+        return boardfacts::ZeroCode(Range, Byte);
     }
     uint16_t OldCode() const { return Code(Range, Which, OldByte); }
     uint16_t NewCode() const { return Code(Range, Which, NewByte); }

@@ -4,6 +4,7 @@
 #include "mainfrm.h"
 
 #include "boardfacts/ranges.h"
+#include "boardfacts/registermap.h"
 #include "calibration/rangeswitches.h"
 #include "platform/fonts.h"
 #include "platform/image.h"
@@ -18,7 +19,6 @@ namespace {
 // What a calibration byte can stand for.
 constexpr int MinZeroCode = 0;
 constexpr int MaxZeroCode = 255;
-constexpr int MinFullScaleCode = boardfacts::FullScaleCode(255);
 constexpr int MaxFullScaleCode = boardfacts::FullScaleCode(0);
 
 int Tag(const QObject *Control) { return Control->property("Tag").toInt(); }
@@ -178,7 +178,7 @@ void TMainFrm::UpdateChannels()
         if (Phase == cpRanges)
             SelectChannelRange(Channel, Registers().ReadRange(Channel));
         if (Phase == cpFullScale)
-            ChanSpins[Channel]->setRange(MinFullScaleCode, MaxFullScaleCode);
+            ChanSpins[Channel]->setRange(boardfacts::LowestFullScaleCode, MaxFullScaleCode);
         else
             ChanSpins[Channel]->setRange(MinZeroCode, MaxZeroCode);
         LoadCalValue(Channel);

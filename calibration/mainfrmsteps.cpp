@@ -17,12 +17,6 @@ namespace {
 
 const QString AdjustText = QStringLiteral("Adjust each channel's output until voltage is reached.");
 
-// No selection (-1) is no bipolar range.
-bool Bipolar(int Range)
-{
-    return boardfacts::IsRange(Range) && boardfacts::Ranges()[Range].Bipolar;
-}
-
 // The stored byte of a spin edit's value in the running step.
 uint8_t StoredByte(TCalPhase Phase, uint16_t Value)
 {
@@ -176,9 +170,11 @@ void TMainFrm::timerTimer()
 {
     const TCalRegisters Card = Registers();
     for (int Channel = 0; Channel <= FState.LastChannel; ++Channel) {
-        uint16_t Code = static_cast<uint16_t>(ChanSpins[Channel]->value());
-        if (FState.Phase != cpFullScale && Bipolar(ChanBoxes[Channel]->currentIndex()))
-            Code += boardfacts::BipolarZeroOffset;
-        Card.WriteOutput(Channel, Code);
+        const int Value = ChanSpins[Channel]->value();
+        Card.WriteOutput(Channel,
+                         FState.Phase == cpFullScale
+                             ? static_cast<uint16_t>(Value)
+                             : boardfacts::ZeroCode(ChanBoxes[Channel]->currentIndex(),
+                                                    static_cast<uint8_t>(Value)));
     }
 }

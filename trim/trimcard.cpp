@@ -37,15 +37,9 @@ void TTrimCard::WriteCalByte(int Channel, int Range, TCalByte Which, uint8_t Byt
     TCalRegisters(FCardBase, FCalBase).WriteCalByte(Channel, Range, Which, Byte);
 }
 
-uint16_t TTrimCard::ZeroOutput(int Range, uint8_t Zero)
-{
-    return static_cast<uint16_t>(
-        Zero + (boardfacts::Ranges()[Range].Bipolar ? boardfacts::BipolarZeroOffset : 0));
-}
-
 void TTrimCard::DriveZero(int Channel, int Range, uint8_t Zero) const
 {
-    Drive(Channel, ZeroOutput(Range, Zero));
+    Drive(Channel, boardfacts::ZeroCode(Range, Zero));
 }
 
 void TTrimCard::DriveFullScale(int Channel, uint16_t Code) const { Drive(Channel, Code); }

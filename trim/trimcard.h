@@ -19,8 +19,6 @@ struct TTrimCodes {
 
 class TTrimCard {
 public:
-    static constexpr uint16_t LowestFullScale = 3840;
-
     TTrimCard(uint32_t CardBase, uint32_t CalBase, int Channels)
         : FCardBase(CardBase), FCalBase(CalBase), FChannels(Channels)
     {}
@@ -35,8 +33,6 @@ public:
     // One stored byte: the zero byte, or the full-scale complement.
     void WriteCalByte(int Channel, int Range, TCalByte Which, uint8_t Byte) const;
 
-    // The D/A output for a zero byte, as the Zero step outputs it.
-    static uint16_t ZeroOutput(int Range, uint8_t Zero);
     void DriveZero(int Channel, int Range, uint8_t Zero) const;
     void DriveFullScale(int Channel, uint16_t Code) const;
 

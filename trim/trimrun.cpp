@@ -109,7 +109,7 @@ void TTrimRun::TrimChannel(int Channel, int Range)
     });
     Step("full scale");
     Trim.FullScale = TrimPoint(
-        TTrimSearch(TTrimCard::LowestFullScale, boardfacts::MaxCode, Scale.FullScale()),
+        TTrimSearch(boardfacts::LowestFullScaleCode, boardfacts::MaxCode, Scale.FullScale()),
         [&](uint16_t Code) { FCard.DriveFullScale(Channel, Code); });
     Trim.New = {static_cast<uint8_t>(Trim.Zero.Code), Trim.FullScale.Code};
     Trim.Problem = TTrimCheck::Problem(Trim);

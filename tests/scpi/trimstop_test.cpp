@@ -6,6 +6,7 @@
 #include "trim/interruptwatcher.h"
 #include "trim/trimrun.h"
 
+#include "boardfacts/ranges.h"
 #include "boardfacts/registermap.h"
 #include "driver/tessdrv.h"
 #include "support/ptystandin.h"
@@ -51,7 +52,7 @@ protected:
     {
         OutPortB(CalBase + boardfacts::RangeByte(Channel), Range);
         OutPortB(CalBase + boardfacts::ZeroByte(Channel, Range), OldZero);
-        OutPort(Base + boardfacts::DaRegister(Channel), TTrimCard::ZeroOutput(Range, OldZero));
+        OutPort(Base + boardfacts::DaRegister(Channel), boardfacts::ZeroCode(Range, OldZero));
         Env.ClearTrace();
     }
 
@@ -83,7 +84,7 @@ protected:
         EXPECT_GE(Calls.filter(QRegularExpression("^OutPort\\(0xD002, ")).size(), 2);
         const std::vector<uint8_t> Block = Env.BaseBlock(0x6CB0, Base, CalBase);
         EXPECT_EQ(Block[2 * Channel] | Block[2 * Channel + 1] << 8,
-                  TTrimCard::ZeroOutput(Range, OldZero));
+                  boardfacts::ZeroCode(Range, OldZero));
     }
 
     SimDriverEnv Env{{"0x6CB0 0xD000 0xD400"}};

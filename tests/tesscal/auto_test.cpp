@@ -9,6 +9,7 @@
 
 #include "trim/bestcodes.h"
 
+#include "boardfacts/ranges.h"
 #include "boardfacts/registermap.h"
 
 #include <QHostAddress>
@@ -47,7 +48,7 @@ TEST_F(AutoTest, TrimsTheCardToTheModelsBestCodesAfterABackup)
         EXPECT_EQ(Full["new"].toInt(), Best.FullScale);
         // Both points give the stored byte and the code beside "old" and "new".
         EXPECT_EQ(Zero["newByte"].toInt(), Best.Zero);
-        EXPECT_EQ(Zero["newCode"].toInt(), TTrimCard::ZeroOutput(Range, Best.Zero));
+        EXPECT_EQ(Zero["newCode"].toInt(), boardfacts::ZeroCode(Range, Best.Zero));
         EXPECT_EQ(Full["newByte"].toInt(), boardfacts::FullScaleComplement(Best.FullScale));
         EXPECT_EQ(Full["newCode"].toInt(), Best.FullScale);
         EXPECT_EQ(Full["oldByte"].toInt(), OldComplement(Ch));
@@ -57,7 +58,7 @@ TEST_F(AutoTest, TrimsTheCardToTheModelsBestCodesAfterABackup)
         EXPECT_EQ(Block[boardfacts::FullScaleByte(Ch, Range)],
                   boardfacts::FullScaleComplement(Best.FullScale));
         // Left at the new zero code.
-        EXPECT_EQ(DaRegister(Ch), TTrimCard::ZeroOutput(Range, Best.Zero));
+        EXPECT_EQ(DaRegister(Ch), boardfacts::ZeroCode(Range, Best.Zero));
     }
     std::printf("readings: %d in %.1f s\n", Report["readings"].toInt(),
                 Report["seconds"].toDouble());
@@ -154,7 +155,7 @@ TEST_F(AutoTest, CtrlCDuringTheWriteWaitsForIt)
         const TTrimCodes Best = BestCodes(RangeOf(Channel),
                                           OutputModel::ErrorsFor(Card16Info, Channel));
         EXPECT_EQ(Block[boardfacts::ZeroByte(Channel, RangeOf(Channel))], Best.Zero) << Channel;
-        EXPECT_EQ(DaRegister(Channel), TTrimCard::ZeroOutput(RangeOf(Channel), Best.Zero))
+        EXPECT_EQ(DaRegister(Channel), boardfacts::ZeroCode(RangeOf(Channel), Best.Zero))
             << Channel;
     }
     EXPECT_EQ(CalibrationWrites().size(), 2u * NoRangeChannel);

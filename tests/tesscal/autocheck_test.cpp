@@ -9,6 +9,7 @@
 
 #include "trim/bestcodes.h"
 
+#include "boardfacts/ranges.h"
 #include "boardfacts/registermap.h"
 
 namespace {
@@ -84,7 +85,7 @@ TEST_F(AutoTest, KeepGoingWritesOnlyTheChannelsThatPassAndNamesThem)
     ExpectBestCodes(Block, 7);
     EXPECT_EQ(Block[boardfacts::ZeroByte(6, 6)], OldZero(6));
     EXPECT_EQ(Block[boardfacts::FullScaleByte(6, 6)], OldComplement(6));
-    EXPECT_EQ(DaRegister(6), TTrimCard::ZeroOutput(6, OldZero(6)));
+    EXPECT_EQ(DaRegister(6), boardfacts::ZeroCode(6, OldZero(6)));
     EXPECT_EQ(CalibrationWrites().size(), 4);
 }
 

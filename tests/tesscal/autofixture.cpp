@@ -1,5 +1,6 @@
 #include "autofixture.h"
 
+#include "boardfacts/ranges.h"
 #include "boardfacts/registermap.h"
 #include "driver/tessdrv.h"
 
@@ -18,7 +19,7 @@ void AutoTest::SetUp()
         OutPortB(0xD400 + boardfacts::ZeroByte(Channel, Range), OldZero(Channel));
         OutPortB(0xD400 + boardfacts::FullScaleByte(Channel, Range), OldComplement(Channel));
         OutPort(0xD000 + boardfacts::DaRegister(Channel),
-                TTrimCard::ZeroOutput(Range, OldZero(Channel)));
+                boardfacts::ZeroCode(Range, OldZero(Channel)));
     }
     Meter.start(TESS_METER, {"--scpi", "0", "--noise", "0", "--card", "1"});
     ASSERT_TRUE(Meter.waitForStarted());
@@ -55,7 +56,7 @@ void AutoTest::ExpectUntouched() const
             continue;
         const int Range = RangeOf(Channel);
         EXPECT_EQ(Block[boardfacts::ZeroByte(Channel, Range)], OldZero(Channel)) << Channel;
-        EXPECT_EQ(DaRegister(Channel), TTrimCard::ZeroOutput(Range, OldZero(Channel))) << Channel;
+        EXPECT_EQ(DaRegister(Channel), boardfacts::ZeroCode(Range, OldZero(Channel))) << Channel;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "trimrunfixture.h"
 
+#include "boardfacts/ranges.h"
 #include "support/scpistandin.h"
 
 #include <random>
@@ -169,7 +170,7 @@ TEST_F(TrimRunTest, AFailedChannelEndsTheRunUnlessItKeepsGoing)
         const QStringList Writes = CalibrationWrites();
         EXPECT_EQ(Writes.size(), 2 * (Channels - 2));
         EXPECT_TRUE(Writes.filter(QRegularExpression("^OutPortB\\(0xD44[45], ")).isEmpty());
-        EXPECT_EQ(DaRegister(2), TTrimCard::ZeroOutput(2, OldCodes(2).Zero));
+        EXPECT_EQ(DaRegister(2), boardfacts::ZeroCode(2, OldCodes(2).Zero));
     }
 }
 

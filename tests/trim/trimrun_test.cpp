@@ -48,7 +48,7 @@ TEST_F(TrimRunTest, TrimsEveryChannelToTheModelsBestCodes)
         EXPECT_EQ(Block[boardfacts::ZeroByte(Trim.Channel, Trim.Range)], Trim.New.Zero);
         EXPECT_EQ(Block[boardfacts::FullScaleByte(Trim.Channel, Trim.Range)],
                   boardfacts::FullScaleComplement(Trim.New.FullScale));
-        EXPECT_EQ(DaRegister(Trim.Channel), TTrimCard::ZeroOutput(Trim.Range, Trim.New.Zero));
+        EXPECT_EQ(DaRegister(Trim.Channel), boardfacts::ZeroCode(Trim.Range, Trim.New.Zero));
     }
     EXPECT_EQ(CalibrationWrites().size(), 2 * Run.Results().size());
 }

@@ -9,6 +9,7 @@
 #include "scpi/scpiserver.h"
 #include "trim/trimrun.h"
 
+#include "boardfacts/ranges.h"
 #include "boardfacts/registermap.h"
 #include "driver/tessdrv.h"
 #include "support/simdriverenv.h"
@@ -36,7 +37,7 @@ protected:
             OutPortB(Card16.Bar3Base + boardfacts::FullScaleByte(Channel, Range), 20 + Channel);
             // Where Calib's Zero step leaves the outputs.
             OutPort(Card16.Base + boardfacts::DaRegister(Channel),
-                    TTrimCard::ZeroOutput(Range, OldCodes(Channel).Zero));
+                    boardfacts::ZeroCode(Range, OldCodes(Channel).Zero));
         }
         Instrument.SetNoise(0);
         QString Problem;
@@ -88,7 +89,7 @@ protected:
             if (Channel == NoRangeChannel)
                 continue;
             EXPECT_EQ(DaRegister(Channel),
-                      TTrimCard::ZeroOutput(RangeOf(Channel), OldCodes(Channel).Zero))
+                      boardfacts::ZeroCode(RangeOf(Channel), OldCodes(Channel).Zero))
                 << "channel " << Channel;
         }
     }

@@ -6,6 +6,7 @@
 
 #include "trim/trimsearch.h"
 
+#include "boardfacts/ranges.h"
 #include "simdriver/cardlist.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ TTrimPoint Search(int Range, ChannelErrors Errors, bool FullScale, double Noise 
     const auto Out = [&](uint16_t Code) {
         const uint16_t Register = FullScale
             ? Code
-            : TTrimCard::ZeroOutput(Range, static_cast<uint8_t>(Code));
+            : boardfacts::ZeroCode(Range, static_cast<uint8_t>(Code));
         return OutputModel::Output(Range, Register, Errors) + Jitter(Random);
     };
     if (FullScale)
