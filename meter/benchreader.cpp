@@ -38,15 +38,8 @@ QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 std::vector<CardInfo> TBenchReader::Cards(QString &Problem)
 {
-    const char *CardFile = std::getenv("TESSDRV_CARDS");
-    if (!CardFile)
-        return simdriver::CardList::DemoCards();
-    if (*CardFile == '\0') {
-        Problem = "TESSDRV_CARDS is empty: the driver offers no cards.";
-        return {};
-    }
     std::string Errors;
-    std::vector<CardInfo> Found = simdriver::CardList::ReadFile(CardFile, Errors);
+    std::vector<CardInfo> Found = simdriver::CardList::FromEnvironment(Errors);
     Problem = QString::fromLocal8Bit(Errors).trimmed().replace("tessdrv: ", QString());
     return Found;
 }

@@ -21,6 +21,22 @@ std::vector<CardInfo> CardList::DemoCards()
     return {{0x6C98, 0xE800, 0xEC00}, {0x6CB0, 0xD000, 0xD400}};
 }
 
+std::vector<CardInfo> CardList::FromVariable(const char *Value, std::string &Errors)
+{
+    if (!Value)
+        return DemoCards();
+    if (*Value == '\0') {
+        Errors += "tessdrv: TESSDRV_CARDS is empty; no cards\n";
+        return {};
+    }
+    return ReadFile(Value, Errors);
+}
+
+std::vector<CardInfo> CardList::FromEnvironment(std::string &Errors)
+{
+    return FromVariable(std::getenv("TESSDRV_CARDS"), Errors);
+}
+
 namespace {
 
 bool ParseHex(const std::string &Token, uint32_t &Value)

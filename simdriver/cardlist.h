@@ -24,6 +24,13 @@ public:
     // The demo set: a 4-channel card and a 16-channel card.
     static std::vector<CardInfo> DemoCards();
 
+    // The cards TESSDRV_CARDS's value offers: the demo set when it is unset
+    // (null), none when it is empty (said on Errors, as a set but empty
+    // variable is most likely a mistake), else those of the file it names.
+    static std::vector<CardInfo> FromVariable(const char *Value, std::string &Errors);
+    // The same for the variable as this process sees it.
+    static std::vector<CardInfo> FromEnvironment(std::string &Errors);
+
     // Parses a card file: one card a line, "DEVICEID BASE BAR3BASE" as
     // hexadecimal numbers (with or without 0x), optionally followed by the
     // word "ideal"; '#' starts a comment; a UTF-8 byte-order mark before the

@@ -23,12 +23,8 @@ Simulator::Config Simulator::Config::From(const EnvSnapshot &Env)
 Simulator::Simulator(const Config &Wanted) : FSettings(Wanted)
 {
     std::string Errors;
-    if (!FSettings.CardsSet)
-        Cards = CardList::DemoCards();
-    else if (FSettings.CardFile.empty())
-        Errors += "tessdrv: TESSDRV_CARDS is empty; no cards\n";
-    else
-        Cards = CardList::ReadFile(FSettings.CardFile, Errors);
+    Cards = CardList::FromVariable(FSettings.CardsSet ? FSettings.CardFile.c_str() : nullptr,
+                                   Errors);
 
     if (FSettings.StateDir.empty())
         Errors

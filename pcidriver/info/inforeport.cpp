@@ -108,9 +108,7 @@ int ListPciCards(const pcidriver::PciScan &Scan, const QString &Heading, QTextSt
 int ListSimulatedCards(std::string &Errors, QTextStream &Out)
 {
     const char *CardFile = std::getenv("TESSDRV_CARDS");
-    const std::vector<simdriver::CardInfo> Cards = !CardFile ? simdriver::CardList::DemoCards()
-        : CardFile[0] == '\0'                                ? std::vector<simdriver::CardInfo>{}
-                              : simdriver::CardList::ReadFile(CardFile, Errors);
+    const std::vector<simdriver::CardInfo> Cards = simdriver::CardList::FromEnvironment(Errors);
     Out << "Cards (simulated" << (CardFile ? ", from TESSDRV_CARDS" : ", the demo set")
         << "):" << (Cards.empty() ? " none" : "") << "\n";
     for (size_t Index = 0; Index < Cards.size(); ++Index)
