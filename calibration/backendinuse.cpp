@@ -3,16 +3,12 @@
 #include "boardfacts/registermap.h"
 #include "pcidriver/backendchoice.h"
 
-#include <cstdlib>
-
 TBackendInUse TBackendInUse::Current()
 {
     // The driver reports configuration and sysfs problems itself.
     std::string Ignored;
-    const tessbus::DriverConfig Config = tessbus::DriverConfig::Read(
-        tessbus::ConfigEnvironment::FromProcess(), Ignored);
-    const pcidriver::BackendChoice Choice = pcidriver::BackendChoice::Make(
-        Config, pcidriver::PciScan::Root(std::getenv("TESSDRV_SYSFS_ROOT")), Ignored);
+    tessbus::DriverConfig Config;
+    const pcidriver::BackendChoice Choice = pcidriver::BackendChoice::FromProcess(Config, Ignored);
     TBackendInUse Places;
     Places.FConfigFile = QString::fromStdString(Config.File);
     if (Choice.InUse != tessbus::Backend::Pci || !Choice.Scan)

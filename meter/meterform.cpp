@@ -30,10 +30,8 @@ namespace {
 QString PciBackendMessage()
 {
     std::string Ignored;
-    const tessbus::DriverConfig Config = tessbus::DriverConfig::Read(
-        tessbus::ConfigEnvironment::FromProcess(), Ignored);
-    const pcidriver::BackendChoice Choice = pcidriver::BackendChoice::Make(
-        Config, pcidriver::PciScan::Root(std::getenv("TESSDRV_SYSFS_ROOT")), Ignored);
+    tessbus::DriverConfig Config;
+    const pcidriver::BackendChoice Choice = pcidriver::BackendChoice::FromProcess(Config, Ignored);
     if (Choice.InUse != tessbus::Backend::Pci)
         return {};
     return QStringLiteral("There are no simulated boards: the driver's configuration (%1) selects "

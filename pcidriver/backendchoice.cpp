@@ -1,11 +1,14 @@
 #include "backendchoice.h"
 
+#include <cstdlib>
+
 namespace pcidriver {
 
 BackendChoice BackendChoice::Make(const tessbus::DriverConfig &Config, const std::string &SysfsRoot,
                                   std::string &Errors)
 {
     BackendChoice Choice;
+    Choice.SysfsRoot = SysfsRoot;
     if (Config.Choice == tessbus::Backend::Simulated)
         return Choice;
     if (Config.Vendors.empty())
@@ -18,6 +21,20 @@ BackendChoice BackendChoice::Make(const tessbus::DriverConfig &Config, const std
     if (Config.Choice == tessbus::Backend::Pci || !Choice.Scan->Cards.empty())
         Choice.InUse = tessbus::Backend::Pci;
     return Choice;
+}
+
+BackendChoice BackendChoice::FromEnvironment(const tessbus::ConfigEnvironment &Env,
+                                             const char *SysfsRootVariable,
+                                             tessbus::DriverConfig &Config, std::string &Errors)
+{
+    Config = tessbus::DriverConfig::Read(Env, Errors);
+    return Make(Config, PciScan::Root(SysfsRootVariable), Errors);
+}
+
+BackendChoice BackendChoice::FromProcess(tessbus::DriverConfig &Config, std::string &Errors)
+{
+    return FromEnvironment(tessbus::ConfigEnvironment::FromProcess(),
+                           std::getenv("TESSDRV_SYSFS_ROOT"), Config, Errors);
 }
 
 } // namespace pcidriver

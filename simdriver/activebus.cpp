@@ -31,10 +31,10 @@ Wanted Resolve(const EnvSnapshot &Env, std::string &Errors)
     const tessbus::ConfigEnvironment ConfigEnv{
         Env.Optional(EnvSnapshot::Config), Env.Optional(EnvSnapshot::Backend),
         Env.Optional(EnvSnapshot::XdgConfigHome), Env.Optional(EnvSnapshot::Home)};
-    const tessbus::DriverConfig Config = tessbus::DriverConfig::Read(ConfigEnv, Errors);
     const std::string Root = Env.Value(EnvSnapshot::SysfsRoot);
-    pcidriver::BackendChoice Choice = pcidriver::BackendChoice::Make(
-        Config, pcidriver::PciScan::Root(Root.c_str()), Errors);
+    tessbus::DriverConfig Config;
+    pcidriver::BackendChoice Choice = pcidriver::BackendChoice::FromEnvironment(
+        ConfigEnv, Root.c_str(), Config, Errors);
 
     Wanted Result;
     Result.InUse = Choice.InUse;

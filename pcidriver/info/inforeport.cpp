@@ -123,10 +123,9 @@ int ListSimulatedCards(std::string &Errors, QTextStream &Out)
 int TInfoReport::Write(QTextStream &Out, QTextStream &Err)
 {
     std::string Errors;
-    const tessbus::ConfigEnvironment Env = tessbus::ConfigEnvironment::FromProcess();
-    const tessbus::DriverConfig Config = tessbus::DriverConfig::Read(Env, Errors);
-    const std::string Root = pcidriver::PciScan::Root(std::getenv("TESSDRV_SYSFS_ROOT"));
-    const pcidriver::BackendChoice Choice = pcidriver::BackendChoice::Make(Config, Root, Errors);
+    tessbus::DriverConfig Config;
+    const pcidriver::BackendChoice Choice = pcidriver::BackendChoice::FromProcess(Config, Errors);
+    const std::string &Root = Choice.SysfsRoot;
 
     Out << "Configuration file: "
         << (Config.File.empty() ? QStringLiteral("none (the defaults hold)")
