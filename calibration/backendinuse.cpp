@@ -16,13 +16,15 @@ TBackendInUse TBackendInUse::Current()
     Places.FRealBoards = true;
     for (const pcidriver::PciCard &Card : Choice.Scan->Cards) {
         const auto CalBase = static_cast<uint32_t>(Card.Device.Bars[boardfacts::CalBlockBar].Start);
-        Places.FAddresses[{Card.Base(), CalBase}] = QString::fromStdString(Card.Device.Address);
+        Places.FPlaces[{Card.Base(), CalBase}] = {
+            QString::fromStdString(Card.Device.Address),
+            QString::fromStdString(Card.Device.ResourceFile(boardfacts::CalBlockBar))};
     }
     return Places;
 }
 
-QString TBackendInUse::Of(uint32_t Base, uint32_t CalBase) const
+TBackendInUse::TPlace TBackendInUse::Of(uint32_t Base, uint32_t CalBase) const
 {
-    const auto Found = FAddresses.find({Base, CalBase});
-    return Found == FAddresses.end() ? QString() : Found->second;
+    const auto Found = FPlaces.find({Base, CalBase});
+    return Found == FPlaces.end() ? TPlace() : Found->second;
 }

@@ -16,8 +16,13 @@ public:
     // Reads the driver's configuration and, for real boards, sysfs.
     static TBackendInUse Current();
 
-    // "0000:05:00.0" for the card at these two addresses; empty when none.
-    QString Of(uint32_t Base, uint32_t CalBase) const;
+    struct TPlace {
+        QString Address;      // "0000:05:00.0"
+        QString CalBlockFile; // the resourceN file the calibration block is reached through
+    };
+
+    // The real card at these two addresses; empty fields when none.
+    TPlace Of(uint32_t Base, uint32_t CalBase) const;
     // False when the driver simulates the cards.
     bool RealBoards() const { return FRealBoards; }
     // The configuration file the driver reads; empty when there is none.
@@ -26,5 +31,5 @@ public:
 private:
     bool FRealBoards = false;
     QString FConfigFile;
-    std::map<std::pair<uint32_t, uint32_t>, QString> FAddresses;
+    std::map<std::pair<uint32_t, uint32_t>, TPlace> FPlaces;
 };

@@ -32,7 +32,9 @@ QList<TCardItem> TCardItem::ListCards(int32_t MaxCards)
         if (auto Item = ForCard(DeviceID, Base, Bar)) {
             Item->Index = CardNum;
             Item->CalBlockFound = BarFound;
-            Item->PciAddress = Places.Of(Base, Bar);
+            const TBackendInUse::TPlace Place = Places.Of(Base, Bar);
+            Item->PciAddress = Place.Address;
+            Item->CalBlockFile = Place.CalBlockFile;
             Item->Simulated = !Places.RealBoards();
             Items.append(*Item);
         }

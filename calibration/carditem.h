@@ -29,6 +29,9 @@ struct TCardItem {
     // boards; empty on the simulation. Firmware may move a card's I/O
     // addresses, never its slot, so this is what names a real card for good.
     QString PciAddress;
+    // The sysfs file a real card's calibration block is written through;
+    // empty on the simulation.
+    QString CalBlockFile;
     // The driver simulates the card (a typo in its configuration falls
     // back to the simulation, which a user must be told).
     bool Simulated = true;

@@ -3,7 +3,6 @@
 #include "calibration/calregisters.h"
 #include "calibration/statefolder.h"
 #include "calibration/writemarker.h"
-#include "pcidriver/pciscan.h"
 #include "tesscal/backupfile.h"
 #include "tesscal/cardselection.h"
 
@@ -11,7 +10,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -97,12 +95,9 @@ void TellInterruptedWrite(const TCardItem &Card, TConsole &Console)
 // write are asked instead.
 bool CanWrite(const TCardItem &Card, QString *Why)
 {
-    if (!Card.PciAddress.isEmpty())
+    if (!Card.CalBlockFile.isEmpty())
         // Calibration and range bytes all lie behind base address register 3.
-        return Writable(
-            QString::fromStdString(pcidriver::PciScan::Root(std::getenv("TESSDRV_SYSFS_ROOT")))
-                + "/" + Card.PciAddress + "/resource3",
-            Why);
+        return Writable(Card.CalBlockFile, Why);
     const QString Folder = TStateFolder::Path();
     if (Folder.isEmpty()) {
         *Why = QStringLiteral("the driver keeps its registers in memory only, as no state folder "
