@@ -1,5 +1,7 @@
 #include "metercommandline.h"
 
+#include "platform/helptext.h"
+
 #include <array>
 
 namespace {
@@ -43,21 +45,6 @@ const TOption *Find(const QString &Name)
     return nullptr;
 }
 
-// The text wrapped to Width columns, every line after the first indented.
-QString Wrapped(const QString &Text, int Indent, int Width)
-{
-    QString Result;
-    QString Line;
-    for (const QString &Word : Text.split(' ')) {
-        if (!Line.isEmpty() && Indent + Line.size() + 1 + Word.size() > Width) {
-            Result += Line + "\n" + QString(Indent, ' ');
-            Line.clear();
-        }
-        Line += (Line.isEmpty() ? "" : " ") + Word;
-    }
-    return Result + Line;
-}
-
 } // namespace
 
 QString TMeterCommandLine::Value(const QString &Name) const
@@ -79,15 +66,12 @@ QString TMeterCommandLine::HelpText()
         "The virtual bench: the simulated cards' outputs, and with --scpi a SCPI meter.\n"
         "\n"
         "Options:\n");
-    constexpr int Column = 22;
-    for (const TOption &Option : Options) {
-        const QString Head = QStringLiteral("  --%1 %2").arg(Option.Name, Option.Value);
-        Text += Head.leftJustified(Column - 1) + " "
-            + Wrapped(QString::fromLatin1(Option.Text), Column, 79) + "\n";
-    }
-    Text += QStringLiteral("  -h, --help").leftJustified(Column - 1) + " Show this help.\n";
-    Text += QStringLiteral("  --version").leftJustified(Column - 1)
-        + " Show the program's version.\n";
+    for (const TOption &Option : Options)
+        Text += platform::HelpEntry(QStringLiteral("--%1 %2").arg(Option.Name, Option.Value),
+                                    QString::fromLatin1(Option.Text));
+    Text += platform::HelpEntry(QStringLiteral("-h, --help"), QStringLiteral("Show this help."));
+    Text += platform::HelpEntry(QStringLiteral("--version"),
+                                QStringLiteral("Show the program's version."));
     Text += "\nExit status: 2 on a usage error; otherwise 0 when the window is closed.\n";
     return Text;
 }

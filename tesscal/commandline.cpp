@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "platform/helptext.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
@@ -11,45 +13,9 @@ const QCommandLineOption HelpOption({"h", "help"}, "Show this help.");
 const QCommandLineOption VersionOption("version", "Show the program's version.");
 const QCommandLineOption JsonOption("json", "Print data as JSON on standard output.");
 
-constexpr qsizetype Indent = 22;
-constexpr qsizetype Width = 79;
-
-// Words on lines of at most Width columns, each line after the first
-// indented by Hanging spaces; Column is where the first starts.
-QString WrappedWords(const QStringList &Words, qsizetype Column, qsizetype Hanging)
-{
-    QString Result;
-    bool First = true;
-    for (const QString &Word : Words) {
-        if (!First && Column + 1 + Word.size() > Width) {
-            Result += "\n" + QString(Hanging, ' ');
-            Column = Hanging;
-        } else if (!First) {
-            Result += ' ';
-            ++Column;
-        }
-        Result += Word;
-        Column += Word.size();
-        First = false;
-    }
-    return Result;
-}
-
-QString Wrapped(const QString &Text, qsizetype Column, qsizetype Hanging)
-{
-    return WrappedWords(Text.split(' ', Qt::SkipEmptyParts), Column, Hanging);
-}
-
-// "  NAME" padded to the description column, the description wrapped at
-// the line width and indented below it.
-QString Entry(const QString &Name, const QString &Description)
-{
-    QString Text = "  " + Name;
-    Text = Text.size() + 2 > Indent ? Text + "\n" + QString(Indent, ' ')
-                                    : Text.leftJustified(Indent);
-    Text += Wrapped(Description, Indent, Indent);
-    return Text + "\n";
-}
+using platform::HelpEntry;
+using platform::Wrapped;
+using platform::WrappedWords;
 
 // "--meter CONN": the option's long name and, if it takes one, its value.
 QString OptionText(const QCommandLineOption &Option)
@@ -143,11 +109,12 @@ QString TCommandLine::GeneralHelp() const
           "Back up, restore, compare and trace the calibration of the analog-output cards.\n\n"
           "Commands:\n";
     for (const auto &Command : FCommands)
-        Text += Entry(Command->Name(), Command->Summary());
+        Text += HelpEntry(Command->Name(), Command->Summary());
     Text += "\nOptions:\n";
     for (const QCommandLineOption &Option : {HelpOption, VersionOption, JsonOption})
-        Text += Entry((Option.names().size() > 1 ? "-h, --" : "--") + Option.names().constLast(),
-                      Option.description());
+        Text += HelpEntry((Option.names().size() > 1 ? "-h, --" : "--")
+                              + Option.names().constLast(),
+                          Option.description());
     Text += "\n"
         + Wrapped("CARD is a card's index as 'tesscal list' prints it, or its two addresses as "
                   "Calib shows them (E800:EC00). Backups, and the history of every code Calib or "
@@ -167,13 +134,13 @@ QString TCommandLine::CommandHelp(const TCommand &Command)
     if (!Command.Arguments().isEmpty()) {
         Text += "\nArguments:\n";
         for (const TArgument &Argument : Command.Arguments())
-            Text += Entry(Argument.Name, Argument.Description);
+            Text += HelpEntry(Argument.Name, Argument.Description);
     }
     Text += "\nOptions:\n";
     for (const QCommandLineOption &Option : Command.Options())
-        Text += Entry(OptionText(Option), Option.description());
-    Text += Entry("--json", JsonOption.description());
-    Text += Entry("-h, --help", HelpOption.description());
+        Text += HelpEntry(OptionText(Option), Option.description());
+    Text += HelpEntry("--json", JsonOption.description());
+    Text += HelpEntry("-h, --help", HelpOption.description());
     Text.chop(1);
     return Text;
 }
