@@ -1,6 +1,8 @@
 // TBackupFile in the test process: what it opens is what it judges, and
 // numbers far outside a field's range are refused, not converted.
 
+#include "backupjson.h"
+
 #include "tesscal/backupfile.h"
 
 #include "support/fiforelease.h"
@@ -21,25 +23,7 @@
 
 namespace {
 
-QJsonObject ValidBackup()
-{
-    const QJsonArray Zeros{0, 0, 0, 0};
-    QJsonArray Ranges;
-    for (int Range = 0; Range < 7; ++Range)
-        Ranges.append(QJsonObject{{"range", Range}, {"zero", Zeros}, {"fullScale", Zeros}});
-    return {{"format", "tesscal backup"},
-            {"formatVersion", 1},
-            {"program", "tesscal 1.0"},
-            {"time", "2026-01-02T03:04:05.678Z"},
-            {"card",
-             QJsonObject{{"deviceId", "0x6C98"},
-                         {"base", "0xE800"},
-                         {"calBase", "0xEC00"},
-                         {"model", "PCI-VRX-4"},
-                         {"channels", 4}}},
-            {"rangeBytes", Zeros},
-            {"ranges", Ranges}};
-}
+QJsonObject ValidBackup() { return BackupJson(0x6C98, 0xE800, 0xEC00, "PCI-VRX-4", 4); }
 
 // A FIFO swapped in for the backup between any check of the name and its
 // opening must be refused at once; a reader that waited on it is released
