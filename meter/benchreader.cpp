@@ -1,6 +1,7 @@
 #include "benchreader.h"
 
 #include "simdriver/stateimage.h"
+#include "tessbus/statefolder.h"
 
 #include "boardfacts/models.h"
 #include "boardfacts/ranges.h"
@@ -52,7 +53,7 @@ QString TBenchReader::CardText(const CardInfo &Card)
 
 TCardReading TBenchReader::Read(const CardInfo &Card)
 {
-    const std::string Dir = simdriver::StateDirectory();
+    const std::string Dir = tessbus::StateDirectory();
     if (Dir.empty())
         return {"No state directory: set TESSDRV_STATE_DIR or HOME.", {}};
     return ReadFile(Card, QString::fromStdString(Dir + "/" + simdriver::StateFileName(Card)));

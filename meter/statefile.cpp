@@ -1,6 +1,7 @@
 #include "statefile.h"
 
 #include "simdriver/stateimage.h"
+#include "tessbus/statefolder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +11,7 @@ using simdriver::StateImage;
 
 TCardReading TStateFile::Read(const simdriver::CardInfo &Card)
 {
-    const std::string Dir = simdriver::StateDirectory();
+    const std::string Dir = tessbus::StateDirectory();
     if (Dir.empty()) {
         Close();
         return TBenchReader::Read(Card);

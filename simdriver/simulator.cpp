@@ -1,6 +1,7 @@
 #include "simulator.h"
 
 #include "tessbus/portwindow.h"
+#include "tessbus/statefolder.h"
 
 #include "boardfacts/registermap.h"
 
@@ -13,9 +14,9 @@ Simulator::Config Simulator::Config::From(const EnvSnapshot &Env)
     Config Current;
     Current.CardsSet = Env.IsSet(EnvSnapshot::Cards);
     Current.CardFile = Env.Value(EnvSnapshot::Cards);
-    Current.StateDir = StateDirectory(Env.Value(EnvSnapshot::StateDir),
-                                      Env.Value(EnvSnapshot::XdgStateHome),
-                                      Env.Value(EnvSnapshot::Home));
+    Current.StateDir = tessbus::StateDirectory(Env.Value(EnvSnapshot::StateDir),
+                                               Env.Value(EnvSnapshot::XdgStateHome),
+                                               Env.Value(EnvSnapshot::Home));
     Current.TracePath = Env.Value(EnvSnapshot::Trace);
     return Current;
 }

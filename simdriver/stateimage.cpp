@@ -1,12 +1,9 @@
 #include "stateimage.h"
 
 #include "boardfacts/ranges.h"
+#include "tessbus/statefolder.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace simdriver {
 
@@ -16,19 +13,6 @@ constexpr char StateMagic[8] = {'T', 'E', 'S', 'S', 'R', 'E', 'G', 'S'};
 
 // A new card's zero byte of a bipolar range; 0 on the other ranges.
 constexpr uint8_t FactoryBipolarZero = 128;
-
-std::string Hex(uint32_t Value)
-{
-    char Text[16];
-    std::snprintf(Text, sizeof Text, "%04X", Value);
-    return Text;
-}
-
-std::string Env(const char *Name)
-{
-    const char *Value = std::getenv(Name);
-    return Value ? Value : "";
-}
 
 bool SameCard(const StateImage &Image, const CardInfo &Card)
 {
@@ -91,26 +75,7 @@ uint16_t StateImage::DaRegister(int Channel) const
 
 std::string StateFileName(const CardInfo &Card)
 {
-    return Hex(Card.DeviceID) + "-" + Hex(Card.Base) + "-" + Hex(Card.Bar3Base) + ".regs";
-}
-
-std::string StateDirectory()
-{
-    return StateDirectory(Env("TESSDRV_STATE_DIR"), Env("XDG_STATE_HOME"), Env("HOME"));
-}
-
-std::string StateDirectory(const std::string &Explicit, const std::string &XdgState,
-                           std::string Home)
-{
-    if (!Explicit.empty())
-        return Explicit;
-    if (!XdgState.empty())
-        return XdgState + "/tessdrv";
-    if (Home.empty()) {
-        if (const passwd *User = getpwuid(getuid()))
-            Home = User->pw_dir;
-    }
-    return Home.empty() ? std::string() : Home + "/.local/state/tessdrv";
+    return tessbus::StateFileName(Card.DeviceID, Card.Base, Card.Bar3Base);
 }
 
 } // namespace simdriver

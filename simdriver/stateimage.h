@@ -67,12 +67,4 @@ static_assert(offsetof(StateImage, BaseBlock) % 4 == 0 && offsetof(StateImage, C
 // The state file's name for a card, e.g. "6C98-E800-EC00.regs".
 std::string StateFileName(const CardInfo &Card);
 
-// The state directory: TESSDRV_STATE_DIR, else $XDG_STATE_HOME/tessdrv, else
-// ~/.local/state/tessdrv; empty when none can be named.
-std::string StateDirectory();
-// The same from the three variables' values (empty for unset); only an
-// empty Home makes it look the user up.
-std::string StateDirectory(const std::string &Explicit, const std::string &XdgState,
-                           std::string Home);
-
 } // namespace simdriver

@@ -3,6 +3,7 @@
 #include "calibration/calregisters.h"
 #include "calibration/statefolder.h"
 #include "calibration/writemarker.h"
+#include "tessbus/statefolder.h"
 #include "tesscal/backupfile.h"
 #include "tesscal/cardselection.h"
 
@@ -105,7 +106,8 @@ bool CanWrite(const TCardItem &Card, QString *Why)
         return false;
     }
     const QString State = Folder + "/"
-        + TStateFolder::CardStem(Card.Model->DeviceID, Card.CardBase, Card.CalBase) + ".regs";
+        + QString::fromStdString(tessbus::StateFileName(Card.Model->DeviceID, Card.CardBase,
+                                                        Card.CalBase));
     struct stat Info {};
     // A card not yet used has no state file: the driver makes it in the folder.
     if (lstat(QFile::encodeName(State).constData(), &Info) != 0 && errno == ENOENT)
