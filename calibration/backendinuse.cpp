@@ -1,14 +1,15 @@
 #include "backendinuse.h"
 
 #include "boardfacts/registermap.h"
-#include "pcidriver/backendchoice.h"
+#include "libtessdrv/backendchoice.h"
 
 TBackendInUse TBackendInUse::Current()
 {
     // The driver reports configuration and sysfs problems itself.
     std::string Ignored;
     tessbus::DriverConfig Config;
-    const pcidriver::BackendChoice Choice = pcidriver::BackendChoice::FromProcess(Config, Ignored);
+    const libtessdrv::BackendChoice Choice = libtessdrv::BackendChoice::FromProcess(Config,
+                                                                                    Ignored);
     TBackendInUse Places;
     Places.FConfigFile = QString::fromStdString(Config.File);
     if (Choice.InUse != tessbus::Backend::Pci || !Choice.Scan)

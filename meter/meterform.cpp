@@ -7,7 +7,7 @@
 #include "boardfacts/models.h"
 #include "boardfacts/ranges.h"
 #include "boardfacts/registermap.h"
-#include "pcidriver/backendchoice.h"
+#include "libtessdrv/backendchoice.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -31,7 +31,8 @@ QString PciBackendMessage()
 {
     std::string Ignored;
     tessbus::DriverConfig Config;
-    const pcidriver::BackendChoice Choice = pcidriver::BackendChoice::FromProcess(Config, Ignored);
+    const libtessdrv::BackendChoice Choice = libtessdrv::BackendChoice::FromProcess(Config,
+                                                                                    Ignored);
     if (Choice.InUse != tessbus::Backend::Pci)
         return {};
     return QStringLiteral("There are no simulated boards: the driver's configuration (%1) selects "

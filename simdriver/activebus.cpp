@@ -2,7 +2,7 @@
 
 #include "simulator.h"
 
-#include "pcidriver/backendchoice.h"
+#include "libtessdrv/backendchoice.h"
 #include "pcidriver/pcibus.h"
 #include "tessbus/driverconfig.h"
 
@@ -33,7 +33,7 @@ Wanted Resolve(const EnvSnapshot &Env, std::string &Errors)
         Env.Optional(EnvSnapshot::XdgConfigHome), Env.Optional(EnvSnapshot::Home)};
     const std::string Root = Env.Value(EnvSnapshot::SysfsRoot);
     tessbus::DriverConfig Config;
-    pcidriver::BackendChoice Choice = pcidriver::BackendChoice::FromEnvironment(
+    libtessdrv::BackendChoice Choice = libtessdrv::BackendChoice::FromEnvironment(
         ConfigEnv, Root.c_str(), Config, Errors);
 
     Wanted Result;

@@ -2,7 +2,7 @@
 
 #include "boardfacts/models.h"
 #include "boardfacts/registermap.h"
-#include "pcidriver/backendchoice.h"
+#include "libtessdrv/backendchoice.h"
 #include "pcidriver/udevrule.h"
 #include "simdriver/cardlist.h"
 #include "tessbus/driverconfig.h"
@@ -124,7 +124,7 @@ int TInfoReport::Write(QTextStream &Out, QTextStream &Err)
 {
     std::string Errors;
     tessbus::DriverConfig Config;
-    const pcidriver::BackendChoice Choice = pcidriver::BackendChoice::FromProcess(Config, Errors);
+    const libtessdrv::BackendChoice Choice = libtessdrv::BackendChoice::FromProcess(Config, Errors);
     const std::string &Root = Choice.SysfsRoot;
 
     Out << "Configuration file: "

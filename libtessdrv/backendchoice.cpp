@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace pcidriver {
+namespace libtessdrv {
 
 BackendChoice BackendChoice::Make(const tessbus::DriverConfig &Config, const std::string &SysfsRoot,
                                   std::string &Errors)
@@ -17,7 +17,7 @@ BackendChoice BackendChoice::Make(const tessbus::DriverConfig &Config, const std
             + "; no PCI device is used as a card\n";
     // Without a vendor the scan finds no card, but still lists the devices
     // of a known model, which show a new user the vendor to configure.
-    Choice.Scan = PciScan::Run(SysfsRoot, Config, Errors);
+    Choice.Scan = pcidriver::PciScan::Run(SysfsRoot, Config, Errors);
     if (Config.Choice == tessbus::Backend::Pci || !Choice.Scan->Cards.empty())
         Choice.InUse = tessbus::Backend::Pci;
     return Choice;
@@ -28,7 +28,7 @@ BackendChoice BackendChoice::FromEnvironment(const tessbus::ConfigEnvironment &E
                                              tessbus::DriverConfig &Config, std::string &Errors)
 {
     Config = tessbus::DriverConfig::Read(Env, Errors);
-    return Make(Config, PciScan::Root(SysfsRootVariable), Errors);
+    return Make(Config, pcidriver::PciScan::Root(SysfsRootVariable), Errors);
 }
 
 BackendChoice BackendChoice::FromProcess(tessbus::DriverConfig &Config, std::string &Errors)
@@ -37,4 +37,4 @@ BackendChoice BackendChoice::FromProcess(tessbus::DriverConfig &Config, std::str
                            std::getenv("TESSDRV_SYSFS_ROOT"), Config, Errors);
 }
 
-} // namespace pcidriver
+} // namespace libtessdrv

@@ -10,12 +10,12 @@
 #include <optional>
 #include <string>
 
-namespace pcidriver {
+namespace libtessdrv {
 
 struct BackendChoice {
     tessbus::Backend InUse = tessbus::Backend::Simulated;
     // The cards found, for "pci" and "auto"; none looked for otherwise.
-    std::optional<PciScan> Scan;
+    std::optional<pcidriver::PciScan> Scan;
     // The folder the devices were looked for in.
     std::string SysfsRoot;
 
@@ -34,4 +34,4 @@ struct BackendChoice {
     static BackendChoice FromProcess(tessbus::DriverConfig &Config, std::string &Errors);
 };
 
-} // namespace pcidriver
+} // namespace libtessdrv
