@@ -1,13 +1,11 @@
 #include "cardlock.h"
 
-#include "calibration/statefolder.h"
-
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
+#include "cardaccess/folders.h"
+#include "tessbus/statefolder.h"
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -18,66 +16,81 @@
 
 namespace {
 
-const QString RealBoardFolder = QStringLiteral("/run/lock/tessdrv");
+constexpr const char *RealBoardFolder = "/run/lock/tessdrv";
 constexpr const char *FolderVariable = "TESSDRV_LOCK_DIR";
 // "PROGRAM PID\n" is far shorter; anything longer is no hint of ours.
 constexpr int MaxHintSize = 96;
 
-QString Reason(int Error)
+std::string Reason(int Error) { return Error == ELOOP ? "it is a symbolic link" : strerror(Error); }
+
+bool IsHex(char C)
 {
-    return Error == ELOOP ? QStringLiteral("it is a symbolic link")
-                          : QString::fromLocal8Bit(strerror(Error));
+    return (C >= '0' && C <= '9') || (C >= 'a' && C <= 'f') || (C >= 'A' && C <= 'F');
+}
+
+bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+
+// Whether Text[Pos..] starts with Count characters that pass Test; moves
+// past them.
+template <typename TTest> bool Skip(const std::string &Text, size_t &Pos, size_t Count, TTest Test)
+{
+    for (size_t End = Pos + Count; Pos < End; ++Pos)
+        if (Pos >= Text.size() || !Test(Text[Pos]))
+            return false;
+    return true;
 }
 
 // As sysfs names a PCI device: "0000:05:00.0". Anything else must not become
 // part of a path.
-bool IsPciAddress(const QString &Text)
+bool IsPciAddress(const std::string &Text)
 {
-    static const QRegularExpression Pattern(
-        QStringLiteral("^[0-9a-fA-F]{4,8}:[0-9a-fA-F]{2}:[0-9a-fA-F]{2}\\.[0-7]$"));
-    return Pattern.match(Text).hasMatch();
+    const size_t Domain = Text.find(':');
+    if (Domain < 4 || Domain > 8 || Domain == std::string::npos)
+        return false;
+    size_t Pos = 0;
+    return Skip(Text, Pos, Domain, IsHex) && Text[Pos++] == ':' && Skip(Text, Pos, 2, IsHex)
+        && Pos < Text.size() && Text[Pos++] == ':' && Skip(Text, Pos, 2, IsHex) && Pos < Text.size()
+        && Text[Pos++] == '.' && Pos + 1 == Text.size() && Text[Pos] >= '0' && Text[Pos] <= '7';
 }
 
-QString RealBoardLockFolder()
+std::string RealBoardLockFolder()
 {
-    const QString Override = qEnvironmentVariable(FolderVariable);
-    return Override.isEmpty() ? RealBoardFolder : Override;
+    const char *Override = std::getenv(FolderVariable);
+    return Override && *Override ? Override : RealBoardFolder;
 }
 
 // The folder every user of the boards shares, sticky and writable by all
 // like /run/lock itself, made when missing; an open handle on it, never
 // through a symbolic link, or -1 with the reason.
-int OpenSharedFolder(const QString &Folder, QString *Why)
+int OpenSharedFolder(const std::string &Folder, std::string *Why)
 {
-    const QByteArray Name = QFile::encodeName(Folder);
-    if (::mkdir(Name.constData(), 01777) == 0)
-        ::chmod(Name.constData(), 01777); // the umask took bits away
+    if (::mkdir(Folder.c_str(), 01777) == 0)
+        ::chmod(Folder.c_str(), 01777); // the umask took bits away
     else if (errno != EEXIST) {
-        *Why = QStringLiteral("cannot make the folder %1: %2").arg(Folder, Reason(errno));
+        *Why = "cannot make the folder " + Folder + ": " + Reason(errno);
         return -1;
     }
-    const int Handle = ::open(Name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int Handle = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (Handle >= 0)
         return Handle;
     int Error = errno;
     struct stat Info {};
-    if (Error == ENOTDIR && ::lstat(Name.constData(), &Info) == 0 && S_ISLNK(Info.st_mode))
+    if (Error == ENOTDIR && ::lstat(Folder.c_str(), &Info) == 0 && S_ISLNK(Info.st_mode))
         Error = ELOOP; // O_DIRECTORY reports a link as no folder
-    *Why = QStringLiteral("cannot open the folder %1: %2").arg(Folder, Reason(Error));
+    *Why = "cannot open the folder " + Folder + ": " + Reason(Error);
     return -1;
 }
 
 // The user's own state folder, made when missing as the driver makes it.
-int OpenStateFolder(const QString &Folder, QString *Why)
+int OpenStateFolder(const std::string &Folder, std::string *Why)
 {
-    if (!QDir().mkpath(Folder)) {
-        *Why = QStringLiteral("cannot make the folder %1").arg(Folder);
+    if (!cardaccess::MakeFolders(Folder)) {
+        *Why = "cannot make the folder " + Folder;
         return -1;
     }
-    const int Handle = ::open(QFile::encodeName(Folder).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int Handle = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (Handle < 0)
-        *Why = QStringLiteral("cannot open the folder %1: %2").arg(Folder, Reason(errno));
+        *Why = "cannot open the folder " + Folder + ": " + Reason(errno);
     return Handle;
 }
 
@@ -86,20 +99,20 @@ int OpenStateFolder(const QString &Folder, QString *Why)
 // O_CREAT first: in a sticky folder fs.protected_regular refuses O_CREAT on
 // another user's file even when it exists. A new file is readable and
 // writable by all, so that every user can lock it and leave a hint.
-int OpenLockFile(int Folder, const QByteArray &Name, bool *Writable)
+int OpenLockFile(int Folder, const std::string &Name, bool *Writable)
 {
     constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     for (int Attempt = 0; Attempt < 3; ++Attempt) {
-        int Handle = ::openat(Folder, Name.constData(), O_RDWR | Flags);
+        int Handle = ::openat(Folder, Name.c_str(), O_RDWR | Flags);
         if (Handle < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
-            Handle = ::openat(Folder, Name.constData(), O_RDONLY | Flags);
+            Handle = ::openat(Folder, Name.c_str(), O_RDONLY | Flags);
             *Writable = false;
             return Handle;
         }
         *Writable = true;
         if (Handle >= 0 || errno != ENOENT)
             return Handle;
-        Handle = ::openat(Folder, Name.constData(), O_RDWR | O_CREAT | O_EXCL | Flags, 0666);
+        Handle = ::openat(Folder, Name.c_str(), O_RDWR | O_CREAT | O_EXCL | Flags, 0666);
         if (Handle >= 0) {
             ::fchmod(Handle, 0666); // the umask took bits away
             return Handle;
@@ -113,25 +126,45 @@ int OpenLockFile(int Folder, const QByteArray &Name, bool *Writable)
 
 bool Alive(pid_t Process) { return ::kill(Process, 0) == 0 || errno == EPERM; }
 
+bool IsNameCharacter(char C)
+{
+    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || IsDigit(C) || C == '.' || C == '_'
+        || C == '+' || C == '-';
+}
+
+// The process a hint "PROGRAM PID\n" names, with the program in Program;
+// 0 when Hint is no such line (a name of 1..32 characters, a number of
+// 1..9 digits, the line end optional).
+pid_t ParseHint(std::string Hint, std::string *Program)
+{
+    if (!Hint.empty() && Hint.back() == '\n')
+        Hint.pop_back();
+    const size_t Space = Hint.find(' ');
+    if (Space == std::string::npos || Space < 1 || Space > 32)
+        return 0;
+    const size_t Digits = Hint.size() - Space - 1;
+    size_t Pos = 0;
+    if (!Skip(Hint, Pos, Space, IsNameCharacter) || Digits < 1 || Digits > 9
+        || !Skip(Hint, ++Pos, Digits, IsDigit))
+        return 0;
+    *Program = Hint.substr(0, Space);
+    return static_cast<pid_t>(std::atoi(Hint.c_str() + Space + 1));
+}
+
 // "tesscal (process 1234)" from the file's hint, or "another program" when
 // there is no hint, it is no hint of ours, or its process is gone.
-QString Holder(int Handle)
+std::string Holder(int Handle)
 {
-    const QString Unknown = QStringLiteral("another program");
+    const std::string Unknown = "another program";
     char Buffer[MaxHintSize + 1];
     const ssize_t Size = ::pread(Handle, Buffer, MaxHintSize + 1, 0);
     if (Size <= 0 || Size > MaxHintSize)
         return Unknown;
-    static const QRegularExpression Pattern(
-        QStringLiteral("^([A-Za-z0-9._+-]{1,32}) (\\d{1,9})\n?$"));
-    const QRegularExpressionMatch Match = Pattern.match(
-        QString::fromLatin1(Buffer, static_cast<qsizetype>(Size)));
-    if (!Match.hasMatch())
-        return Unknown;
-    const auto Process = static_cast<pid_t>(Match.captured(2).toInt());
+    std::string Program;
+    const pid_t Process = ParseHint(std::string(Buffer, static_cast<size_t>(Size)), &Program);
     if (Process <= 0 || !Alive(Process))
         return Unknown;
-    return QStringLiteral("%1 (process %2)").arg(Match.captured(1)).arg(Process);
+    return Program + " (process " + std::to_string(Process) + ")";
 }
 
 } // namespace
@@ -141,7 +174,7 @@ TCardLock::~TCardLock() { Release(); }
 TCardLock::TCardLock(TCardLock &&Other) noexcept
     : FHandle(std::exchange(Other.FHandle, -1)),
       FHintWritten(std::exchange(Other.FHintWritten, false)),
-      FPath(std::exchange(Other.FPath, QString()))
+      FPath(std::exchange(Other.FPath, std::string()))
 {}
 
 TCardLock &TCardLock::operator=(TCardLock &&Other) noexcept
@@ -150,69 +183,68 @@ TCardLock &TCardLock::operator=(TCardLock &&Other) noexcept
         Release();
         FHandle = std::exchange(Other.FHandle, -1);
         FHintWritten = std::exchange(Other.FHintWritten, false);
-        FPath = std::exchange(Other.FPath, QString());
+        FPath = std::exchange(Other.FPath, std::string());
     }
     return *this;
 }
 
-QString TCardLock::PathFor(const TCardItem &Card)
+std::string TCardLock::PathFor(const TCardItem &Card)
 {
-    if (!Card.PciAddress.isEmpty())
+    if (!Card.PciAddress.empty())
         return IsPciAddress(Card.PciAddress)
             ? RealBoardLockFolder() + "/" + Card.PciAddress + ".lock"
-            : QString();
-    const QString Folder = TStateFolder::Path();
-    if (Folder.isEmpty() || Card.Model == nullptr)
+            : std::string();
+    const std::string Folder = tessbus::StateDirectory();
+    if (Folder.empty() || Card.Model == nullptr)
         return {};
-    return Folder + "/" + TStateFolder::CardStem(Card.Model->DeviceID, Card.CardBase, Card.CalBase)
+    return Folder + "/" + tessbus::CardStem(Card.Model->DeviceID, Card.CardBase, Card.CalBase)
         + ".lock";
 }
 
-TCardLock::TResult TCardLock::Take(const TCardItem &Card, TMode Mode, const QString &Program,
-                                   QString *Why)
+TCardLock::TResult TCardLock::Take(const TCardItem &Card, TMode Mode, const std::string &Program,
+                                   std::string *Why)
 {
     Release();
-    const QString Path = PathFor(Card);
-    if (Path.isEmpty()) {
-        *Why = Card.PciAddress.isEmpty()
-            ? QStringLiteral("no state folder can be named (set TESSDRV_STATE_DIR or HOME)")
-            : QStringLiteral("the PCI address '%1' names no lock file").arg(Card.PciAddress);
+    const std::string Path = PathFor(Card);
+    if (Path.empty()) {
+        *Why = Card.PciAddress.empty()
+            ? "no state folder can be named (set TESSDRV_STATE_DIR or HOME)"
+            : "the PCI address '" + Card.PciAddress + "' names no lock file";
         return lrFailed;
     }
-    const QString FolderPath = Path.section('/', 0, -2);
-    const int Folder = Card.PciAddress.isEmpty() ? OpenStateFolder(FolderPath, Why)
-                                                 : OpenSharedFolder(FolderPath, Why);
+    const size_t Slash = Path.rfind('/');
+    const std::string FolderPath = Path.substr(0, Slash);
+    const int Folder = Card.PciAddress.empty() ? OpenStateFolder(FolderPath, Why)
+                                               : OpenSharedFolder(FolderPath, Why);
     if (Folder < 0)
         return lrFailed;
     bool Writable = false;
-    const int Handle = OpenLockFile(Folder, QFile::encodeName(Path.section('/', -1)), &Writable);
+    const int Handle = OpenLockFile(Folder, Path.substr(Slash + 1), &Writable);
     const int OpenError = errno;
     ::close(Folder);
     if (Handle < 0) {
-        *Why = QStringLiteral("cannot open %1: %2").arg(Path, Reason(OpenError));
+        *Why = "cannot open " + Path + ": " + Reason(OpenError);
         return lrFailed;
     }
     struct stat Info {};
     if (::fstat(Handle, &Info) != 0 || !S_ISREG(Info.st_mode)) {
         ::close(Handle);
-        *Why = QStringLiteral("%1 is not a regular file").arg(Path);
+        *Why = Path + " is not a regular file";
         return lrFailed;
     }
     if (::flock(Handle, (Mode == lmExclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
         const int LockError = errno;
-        *Why = LockError == EWOULDBLOCK
-            ? Holder(Handle)
-            : QStringLiteral("cannot lock %1: %2").arg(Path, Reason(LockError));
+        *Why = LockError == EWOULDBLOCK ? Holder(Handle)
+                                        : "cannot lock " + Path + ": " + Reason(LockError);
         ::close(Handle);
         return LockError == EWOULDBLOCK ? lrBusy : lrFailed;
     }
     FHandle = Handle;
     FPath = Path;
     if (Mode == lmExclusive && Writable) {
-        const QByteArray Hint = QStringLiteral("%1 %2\n").arg(Program).arg(::getpid()).toUtf8();
+        const std::string Hint = Program + " " + std::to_string(::getpid()) + "\n";
         FHintWritten = ::ftruncate(Handle, 0) == 0
-            && ::pwrite(Handle, Hint.constData(), static_cast<size_t>(Hint.size()), 0)
-                == Hint.size();
+            && ::pwrite(Handle, Hint.data(), Hint.size(), 0) == static_cast<ssize_t>(Hint.size());
     }
     return lrTaken;
 }
