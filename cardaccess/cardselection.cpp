@@ -22,8 +22,7 @@ bool IsHexDigit(char C) { return IsDigit(C) || (C >= 'a' && C <= 'f') || (C >= '
 
 bool IsWordCharacter(char C)
 {
-    return IsDigit(C) || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '_'
-        || static_cast<unsigned char>(C) >= 0x80;
+    return IsDigit(C) || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '_';
 }
 
 bool IsSpace(char C) { return C == ' ' || (C >= '\t' && C <= '\r'); }
