@@ -144,6 +144,10 @@ private:
     {
         const size_t Start = FPos;
         Take('-');
+        // No leading zero before further digits.
+        if (Peek() == '0' && FPos + 1 < FText.size() && FText[FPos + 1] >= '0'
+            && FText[FPos + 1] <= '9')
+            return false;
         if (!Digits())
             return false;
         bool Integral = true;
@@ -233,15 +237,18 @@ private:
         char32_t Code = 0;
         if (!Hex4(&Code))
             return false;
-        if (Code >= 0xD800 && Code <= 0xDBFF) {
+        if (Code >= 0xD800 && Code <= 0xDBFF && FText.compare(FPos, 2, "\\u") == 0) {
+            const size_t Pair = FPos;
             char32_t Low = 0;
-            if (!Take('\\') || !Take('u') || !Hex4(&Low) || Low < 0xDC00 || Low > 0xDFFF)
-                return false;
-            Code = 0x10000 + ((Code - 0xD800) << 10) + (Low - 0xDC00);
-        } else if (Code >= 0xDC00 && Code <= 0xDFFF) {
-            return false;
+            FPos += 2;
+            if (Hex4(&Low) && Low >= 0xDC00 && Low <= 0xDFFF)
+                Code = 0x10000 + ((Code - 0xD800) << 10) + (Low - 0xDC00);
+            else
+                FPos = Pair;
         }
-        AppendUtf8(Out, Code);
+        // A surrogate without its other half is no character: Qt's reader
+        // makes it '?'.
+        AppendUtf8(Out, Code >= 0xD800 && Code <= 0xDFFF ? U'?' : Code);
         return true;
     }
 
@@ -286,8 +293,6 @@ private:
                 ++FPos;
                 if (!Escape(*Out))
                     return false;
-            } else if (C < 0x20) {
-                return false;
             } else if (C < 0x80) {
                 *Out += static_cast<char>(C);
                 ++FPos;
