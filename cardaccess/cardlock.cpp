@@ -1,6 +1,6 @@
 #include "cardlock.h"
 
-#include "cardaccess/folders.h"
+#include "folders.h"
 #include "tessbus/statefolder.h"
 
 #include <cerrno>

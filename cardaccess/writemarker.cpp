@@ -1,7 +1,7 @@
 #include "writemarker.h"
 
-#include "cardaccess/flatjson.h"
-#include "cardaccess/folders.h"
+#include "flatjson.h"
+#include "folders.h"
 
 #include <cerrno>
 #include <cstring>
