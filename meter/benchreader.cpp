@@ -1,5 +1,6 @@
 #include "benchreader.h"
 
+#include "libtessdrv/simulatedcards.h"
 #include "simdriver/stateimage.h"
 #include "tessbus/statefolder.h"
 
@@ -40,7 +41,7 @@ QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 std::vector<CardInfo> TBenchReader::Cards(QString &Problem)
 {
     std::string Errors;
-    std::vector<CardInfo> Found = simdriver::CardList::FromEnvironment(Errors);
+    std::vector<CardInfo> Found = libtessdrv::SimulatedCards(Errors);
     Problem = QString::fromLocal8Bit(Errors).trimmed().replace("tessdrv: ", QString());
     return Found;
 }

@@ -32,11 +32,6 @@ std::vector<CardInfo> CardList::FromVariable(const char *Value, std::string &Err
     return ReadFile(Value, Errors);
 }
 
-std::vector<CardInfo> CardList::FromEnvironment(std::string &Errors)
-{
-    return FromVariable(std::getenv("TESSDRV_CARDS"), Errors);
-}
-
 namespace {
 
 bool ParseHex(const std::string &Token, uint32_t &Value)

@@ -1,6 +1,6 @@
 #pragma once
-// The simulated cards: read from the file named by TESSDRV_CARDS, or the
-// built-in demo set when the variable is not set.
+// The simulated cards: read from a card file (TESSDRV_CARDS names it), or the
+// built-in demo set when none is named.
 
 #include <cstddef>
 #include <cstdint>
@@ -28,8 +28,6 @@ public:
     // (null), none when it is empty (said on Errors, as a set but empty
     // variable is most likely a mistake), else those of the file it names.
     static std::vector<CardInfo> FromVariable(const char *Value, std::string &Errors);
-    // The same for the variable as this process sees it.
-    static std::vector<CardInfo> FromEnvironment(std::string &Errors);
 
     // Parses a card file: one card a line, "DEVICEID BASE BAR3BASE" as
     // hexadecimal numbers (with or without 0x), optionally followed by the

@@ -1,25 +1,12 @@
 #include "simulator.h"
 
 #include "tessbus/portwindow.h"
-#include "tessbus/statefolder.h"
 
 #include "boardfacts/registermap.h"
 
 #include <cstdio>
 
 namespace simdriver {
-
-Simulator::Config Simulator::Config::From(const EnvSnapshot &Env)
-{
-    Config Current;
-    Current.CardsSet = Env.IsSet(EnvSnapshot::Cards);
-    Current.CardFile = Env.Value(EnvSnapshot::Cards);
-    Current.StateDir = tessbus::StateDirectory(Env.Value(EnvSnapshot::StateDir),
-                                               Env.Value(EnvSnapshot::XdgStateHome),
-                                               Env.Value(EnvSnapshot::Home));
-    Current.TracePath = Env.Value(EnvSnapshot::Trace);
-    return Current;
-}
 
 Simulator::Simulator(const Config &Wanted) : FSettings(Wanted)
 {

@@ -1,10 +1,9 @@
 #pragma once
-// The simulated bus with its cards, built from the environment
-// (TESSDRV_CARDS, the state directory's variables, TESSDRV_TRACE).
+// The simulated bus with its cards, built from a plain configuration: the
+// library's front reads it from the environment.
 
 #include "simdriver/cardlist.h"
 #include "simdriver/cardregisters.h"
-#include "simdriver/envsnapshot.h"
 #include "simdriver/stateimage.h"
 
 #include "tessbus/bus.h"
@@ -18,11 +17,12 @@ namespace simdriver {
 
 class Simulator : public tessbus::Bus {
 public:
-    // The environment the simulator is built from.
+    // What the simulator is built from: the card file (the demo cards when
+    // none is set), the state folder (empty: registers in memory only) and
+    // the trace file (empty: no trace).
     struct Config {
         bool CardsSet = false;
         std::string CardFile, StateDir, TracePath;
-        static Config From(const EnvSnapshot &Env);
         bool operator==(const Config &) const = default;
     };
 

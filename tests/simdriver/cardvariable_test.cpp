@@ -2,6 +2,7 @@
 // offers the demo set, empty offers no cards and says so, anything else
 // names the card file.
 
+#include "libtessdrv/simulatedcards.h"
 #include "simdriver/cardlist.h"
 #include "support/scopedenv.h"
 
@@ -40,7 +41,7 @@ TEST(CardVariable, UnsetEmptyOrAFile)
         const ScopedEnv Env("TESSDRV_CARDS",
                             Case.Value ? std::optional<QByteArray>(Case.Value) : std::nullopt);
         std::string FromProcess;
-        EXPECT_EQ(CardList::FromEnvironment(FromProcess), Case.Cards) << Shown;
+        EXPECT_EQ(libtessdrv::SimulatedCards(FromProcess), Case.Cards) << Shown;
         EXPECT_EQ(FromProcess, Case.Errors) << Shown;
     }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace simdriver {
+namespace libtessdrv {
 
 namespace {
 
@@ -55,4 +55,4 @@ std::optional<std::string> EnvSnapshot::Optional(Variable Which) const
     return Value(Which);
 }
 
-} // namespace simdriver
+} // namespace libtessdrv

@@ -9,54 +9,54 @@
 
 #include <cstdint>
 
-using simdriver::ActiveBus;
+using libtessdrv::ActiveBus;
 
 namespace {
 
 // Every entry point that takes a card index and does nothing on the card.
 int32_t CardCall(const char *Name, int32_t CardNum)
 {
-    ActiveBus::Access Sim;
-    Sim->TraceCall("%s(%d) -> 0", Name, CardNum);
+    ActiveBus::Access Bus;
+    Bus->TraceCall("%s(%d) -> 0", Name, CardNum);
     return 0;
 }
 
 uint32_t InPortWidth(const char *Name, uint32_t Port, int Width)
 {
-    ActiveBus::Access Sim;
-    const uint32_t Value = Sim->Read(Port, Width);
-    if (Sim->Tracing())
-        Sim->TraceCall("%s(0x%04X) -> %u", Name, Port, Value);
+    ActiveBus::Access Bus;
+    const uint32_t Value = Bus->Read(Port, Width);
+    if (Bus->Tracing())
+        Bus->TraceCall("%s(0x%04X) -> %u", Name, Port, Value);
     return Value;
 }
 
 void OutPortWidth(const char *Name, uint32_t Port, uint32_t Value, int Width)
 {
-    ActiveBus::Access Sim;
-    Sim->Write(Port, Value, Width);
-    if (Sim->Tracing())
-        Sim->TraceCall("%s(0x%04X, %u)", Name, Port, Value);
+    ActiveBus::Access Bus;
+    Bus->Write(Port, Value, Width);
+    if (Bus->Tracing())
+        Bus->TraceCall("%s(0x%04X, %u)", Name, Port, Value);
 }
 
 uint32_t RelInPortWidth(const char *Name, int32_t CardNum, uint32_t Offset, int Width)
 {
-    ActiveBus::Access Sim;
+    ActiveBus::Access Bus;
     uint32_t DeviceID = 0, Base = 0;
-    const uint32_t Value = Sim->CardInfo(CardNum, DeviceID, Base) ? Sim->Read(Base + Offset, Width)
+    const uint32_t Value = Bus->CardInfo(CardNum, DeviceID, Base) ? Bus->Read(Base + Offset, Width)
                                                                   : tessbus::AllOnes(Width);
-    if (Sim->Tracing())
-        Sim->TraceCall("%s(%d, 0x%04X) -> %u", Name, CardNum, Offset, Value);
+    if (Bus->Tracing())
+        Bus->TraceCall("%s(%d, 0x%04X) -> %u", Name, CardNum, Offset, Value);
     return Value;
 }
 
 void RelOutPortWidth(const char *Name, int32_t CardNum, uint32_t Offset, uint32_t Value, int Width)
 {
-    ActiveBus::Access Sim;
+    ActiveBus::Access Bus;
     uint32_t DeviceID = 0, Base = 0;
-    if (Sim->CardInfo(CardNum, DeviceID, Base))
-        Sim->Write(Base + Offset, Value, Width);
-    if (Sim->Tracing())
-        Sim->TraceCall("%s(%d, 0x%04X, %u)", Name, CardNum, Offset, Value);
+    if (Bus->CardInfo(CardNum, DeviceID, Base))
+        Bus->Write(Base + Offset, Value, Width);
+    if (Bus->Tracing())
+        Bus->TraceCall("%s(%d, 0x%04X, %u)", Name, CardNum, Offset, Value);
 }
 
 } // namespace
@@ -71,39 +71,39 @@ TESS_DRIVER_ENTRY_POINTS(TESS_DECLARE_EXPORT)
 
 TESS_EXPORT int32_t GetNumCards()
 {
-    ActiveBus::Access Sim;
-    const int32_t Count = Sim->NumCards();
-    Sim->TraceCall("GetNumCards() -> %d", Count);
+    ActiveBus::Access Bus;
+    const int32_t Count = Bus->NumCards();
+    Bus->TraceCall("GetNumCards() -> %d", Count);
     return Count;
 }
 
 TESS_EXPORT int32_t QueryCardInfo(int32_t CardNum, uint32_t *DeviceID, uint32_t *Base, void *,
                                   void *)
 {
-    ActiveBus::Access Sim;
+    ActiveBus::Access Bus;
     uint32_t FoundID = 0, FoundBase = 0;
-    const int32_t Result = DeviceID && Base && Sim->CardInfo(CardNum, FoundID, FoundBase) ? 1 : 0;
+    const int32_t Result = DeviceID && Base && Bus->CardInfo(CardNum, FoundID, FoundBase) ? 1 : 0;
     if (Result) {
         *DeviceID = FoundID;
         *Base = FoundBase;
-        Sim->TraceCall("QueryCardInfo(%d) -> 1 DeviceID=0x%04X Base=0x%04X", CardNum, FoundID,
+        Bus->TraceCall("QueryCardInfo(%d) -> 1 DeviceID=0x%04X Base=0x%04X", CardNum, FoundID,
                        FoundBase);
     } else {
-        Sim->TraceCall("QueryCardInfo(%d) -> 0", CardNum);
+        Bus->TraceCall("QueryCardInfo(%d) -> 0", CardNum);
     }
     return Result;
 }
 
 TESS_EXPORT int32_t QueryBARBase(int32_t CardNum, int32_t Bar, uint32_t *BarBase)
 {
-    ActiveBus::Access Sim;
+    ActiveBus::Access Bus;
     uint32_t Found = 0;
-    const int32_t Result = BarBase && Sim->BarBase(CardNum, Bar, Found) ? 1 : 0;
+    const int32_t Result = BarBase && Bus->BarBase(CardNum, Bar, Found) ? 1 : 0;
     if (Result) {
         *BarBase = Found;
-        Sim->TraceCall("QueryBARBase(%d, %d) -> 1 BarBase=0x%04X", CardNum, Bar, Found);
+        Bus->TraceCall("QueryBARBase(%d, %d) -> 1 BarBase=0x%04X", CardNum, Bar, Found);
     } else {
-        Sim->TraceCall("QueryBARBase(%d, %d) -> 0", CardNum, Bar);
+        Bus->TraceCall("QueryBARBase(%d, %d) -> 0", CardNum, Bar);
     }
     return Result;
 }
@@ -131,8 +131,8 @@ TESS_EXPORT int32_t WDGStop(int32_t CardNum) { return CardCall("WDGStop", CardNu
 // The machine is never rebooted.
 TESS_EXPORT int32_t EmergencyReboot()
 {
-    ActiveBus::Access Sim;
-    Sim->TraceCall("EmergencyReboot() -> 0");
+    ActiveBus::Access Bus;
+    Bus->TraceCall("EmergencyReboot() -> 0");
     return 0;
 }
 

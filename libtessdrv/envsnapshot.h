@@ -19,7 +19,7 @@
 #include <string>
 #include <unistd.h>
 
-namespace simdriver {
+namespace libtessdrv {
 
 class EnvSnapshot {
 public:
@@ -78,4 +78,4 @@ private:
     std::array<std::optional<std::string>, Count> Entries;
 };
 
-} // namespace simdriver
+} // namespace libtessdrv

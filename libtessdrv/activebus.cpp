@@ -1,10 +1,10 @@
 #include "activebus.h"
 
-#include "simulator.h"
-
 #include "libtessdrv/backendchoice.h"
 #include "pcidriver/pcibus.h"
+#include "simdriver/simulator.h"
 #include "tessbus/driverconfig.h"
+#include "tessbus/statefolder.h"
 
 #include <cstdio>
 #include <memory>
@@ -13,18 +13,31 @@
 #include <sys/single_threaded.h>
 #include <utility>
 
-namespace simdriver {
+namespace libtessdrv {
 
 namespace {
 
 // What a bus is built from: the backend and, for each, what it reads.
 struct Wanted {
     tessbus::Backend InUse = tessbus::Backend::Simulated;
-    std::optional<Simulator::Config> Simulation;
+    std::optional<simdriver::Simulator::Config> Simulation;
     std::optional<pcidriver::PciScan> Pci;
     std::string TracePath;
     bool operator==(const Wanted &) const = default;
 };
+
+// The simulation's cards, state folder and trace as the environment names them.
+simdriver::Simulator::Config SimulationFrom(const EnvSnapshot &Env)
+{
+    simdriver::Simulator::Config Config;
+    Config.CardsSet = Env.IsSet(EnvSnapshot::Cards);
+    Config.CardFile = Env.Value(EnvSnapshot::Cards);
+    Config.StateDir = tessbus::StateDirectory(Env.Value(EnvSnapshot::StateDir),
+                                              Env.Value(EnvSnapshot::XdgStateHome),
+                                              Env.Value(EnvSnapshot::Home));
+    Config.TracePath = Env.Value(EnvSnapshot::Trace);
+    return Config;
+}
 
 Wanted Resolve(const EnvSnapshot &Env, std::string &Errors)
 {
@@ -42,14 +55,14 @@ Wanted Resolve(const EnvSnapshot &Env, std::string &Errors)
     if (Choice.InUse == tessbus::Backend::Pci)
         Result.Pci = std::move(Choice.Scan);
     else
-        Result.Simulation = Simulator::Config::From(Env);
+        Result.Simulation = SimulationFrom(Env);
     return Result;
 }
 
 std::unique_ptr<tessbus::Bus> Build(const Wanted &What, std::string &Errors)
 {
     if (What.Simulation)
-        return std::make_unique<Simulator>(*What.Simulation);
+        return std::make_unique<simdriver::Simulator>(*What.Simulation);
     return std::make_unique<pcidriver::PciBus>(*What.Pci, What.TracePath, Errors);
 }
 
@@ -103,4 +116,4 @@ tessbus::Bus &ActiveBus::Instance()
     return *Current;
 }
 
-} // namespace simdriver
+} // namespace libtessdrv

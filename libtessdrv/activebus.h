@@ -6,13 +6,13 @@
 // sets and backends inside one process; an unchanged result keeps the bus
 // as it is, with its mappings and open files.
 
-#include "simdriver/envsnapshot.h"
+#include "libtessdrv/envsnapshot.h"
 
 #include "tessbus/bus.h"
 
 #include <mutex>
 
-namespace simdriver {
+namespace libtessdrv {
 
 class ActiveBus {
 public:
@@ -36,4 +36,4 @@ private:
     static tessbus::Bus &Instance();
 };
 
-} // namespace simdriver
+} // namespace libtessdrv

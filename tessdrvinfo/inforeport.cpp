@@ -3,8 +3,8 @@
 #include "boardfacts/models.h"
 #include "boardfacts/registermap.h"
 #include "libtessdrv/backendchoice.h"
+#include "libtessdrv/simulatedcards.h"
 #include "pcidriver/udevrule.h"
-#include "simdriver/cardlist.h"
 #include "tessbus/driverconfig.h"
 #include "tessbus/printable.h"
 
@@ -108,7 +108,7 @@ int ListPciCards(const pcidriver::PciScan &Scan, const QString &Heading, QTextSt
 int ListSimulatedCards(std::string &Errors, QTextStream &Out)
 {
     const char *CardFile = std::getenv("TESSDRV_CARDS");
-    const std::vector<simdriver::CardInfo> Cards = simdriver::CardList::FromEnvironment(Errors);
+    const std::vector<simdriver::CardInfo> Cards = libtessdrv::SimulatedCards(Errors);
     Out << "Cards (simulated" << (CardFile ? ", from TESSDRV_CARDS" : ", the demo set")
         << "):" << (Cards.empty() ? " none" : "") << "\n";
     for (size_t Index = 0; Index < Cards.size(); ++Index)
