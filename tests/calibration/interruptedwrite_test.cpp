@@ -4,10 +4,10 @@
 
 #include "calibfixture.h"
 
+#include "cardaccess/utctime.h"
 #include "cardaccess/writemarker.h"
 
 #include <QComboBox>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
