@@ -2,7 +2,7 @@
 // What every handler of the calibration window shares. The window owns one,
 // so that each window (and each test) starts from the values below.
 
-#include "calibration/calphase.h"
+#include "cardaccess/calphase.h"
 
 #include <cstdint>
 

@@ -1,12 +1,12 @@
 #include "mainfrm.h"
 
-#include "calibration/carditem.h"
+#include "calibration/carditemmeta.h"
 #include "calibration/rangeswitches.h"
-#include "calibration/statefolder.h"
-#include "calibration/writemarker.h"
+#include "cardaccess/writemarker.h"
 #include "platform/fonts.h"
 #include "platform/image.h"
 #include "platform/messagebox.h"
+#include "tessbus/statefolder.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -155,7 +155,7 @@ void TMainFrm::FormCreate()
     // A driver is outside our control: a count beyond any real machine
     // would freeze the program, so only the first cards are asked for.
     for (const TCardItem &Item : TCardItem::ListCards(MaxListedCards)) {
-        AddressList->addItem(Item.Text(), QVariant::fromValue(Item));
+        AddressList->addItem(QString::fromStdString(Item.Text()), QVariant::fromValue(Item));
         FState.CardFound = true;
     }
 
@@ -208,11 +208,11 @@ void TMainFrm::AddressListChange()
     const auto Item = AddressList->itemData(Index).value<TCardItem>();
     FState.CardBase = Item.CardBase;
     FState.CalBase = Item.CalBase;
-    CardName->setText(Item.Heading());
+    CardName->setText(QString::fromStdString(Item.Heading()));
     CardName->adjustSize();
     FState.LastChannel = Item.LastChannel;
-    FHistory.emplace(TStateFolder::Path(), Item);
-    TellInterruptedWrite(Item.Text());
+    FHistory.emplace(QString::fromStdString(tessbus::StateDirectory()), Item);
+    TellInterruptedWrite(QString::fromStdString(Item.Text()));
     Registers().ReadStatus();
 
     FState.Phase = cpRanges;
@@ -224,10 +224,11 @@ void TMainFrm::AddressListChange()
 // backup that undoes it, is told when the card is chosen.
 void TMainFrm::TellInterruptedWrite(const QString &CardText)
 {
-    const std::optional<TWriteMarker::TInfo> Left = TWriteMarker(FHistory->MarkerPath()).Find();
+    const std::optional<TWriteMarker::TInfo> Left
+        = TWriteMarker(FHistory->MarkerPath().toStdString()).Find();
     if (!Left)
         return;
-    QString Notice = TWriteMarker::Notice(*Left);
+    QString Notice = QString::fromStdString(TWriteMarker::Notice(*Left));
     Notice[0] = Notice[0].toUpper();
     // At start the window is not on screen yet (see AddressListChange).
     platform::MessageBox(isVisible() ? this : nullptr, CardText + "\n\n" + Notice + ".",
@@ -251,14 +252,15 @@ void TMainFrm::AddMemoLine(const QString &Line)
 bool TMainFrm::LockCard(int Index, TCardLock *Lock)
 {
     const auto Item = AddressList->itemData(Index).value<TCardItem>();
-    QString Why;
-    switch (Lock->Take(Item, TCardLock::lmExclusive, QStringLiteral("Calib"), &Why)) {
+    const QString Card = QString::fromStdString(Item.Text());
+    std::string Why;
+    switch (Lock->Take(Item, TCardLock::lmExclusive, "Calib", &Why)) {
     case TCardLock::lrTaken:
         return true;
     case TCardLock::lrBusy:
         platform::MessageBox(this,
                              QStringLiteral("The card %1 is in use by %2. Close it and try again.")
-                                 .arg(Item.Text(), Why),
+                                 .arg(Card, QString::fromStdString(Why)),
                              "Card in use", platform::MB_OK | platform::MB_ICONWARNING);
         return false;
     case TCardLock::lrFailed:
@@ -266,7 +268,7 @@ bool TMainFrm::LockCard(int Index, TCardLock *Lock)
     }
     platform::MessageBox(this,
                          QStringLiteral("The card %1 cannot be locked against other programs: %2.")
-                             .arg(Item.Text(), Why),
+                             .arg(Card, QString::fromStdString(Why)),
                          "Card Lock", platform::MB_OK | platform::MB_ICONWARNING);
     return false;
 }

@@ -4,11 +4,11 @@
 // that drive the outputs with the stored codes while the user trims them.
 
 #include "boardfacts/registermap.h"
-#include "calibration/calhistory.h"
-#include "calibration/calregisters.h"
 #include "calibration/calstate.h"
-#include "calibration/carditem.h"
-#include "calibration/cardlock.h"
+#include "cardaccess/calhistory.h"
+#include "cardaccess/calregisters.h"
+#include "cardaccess/carditem.h"
+#include "cardaccess/cardlock.h"
 
 #include <QWidget>
 

@@ -4,7 +4,7 @@
 #include "mainfrm.h"
 
 #include "boardfacts/ranges.h"
-#include "calibration/writemarker.h"
+#include "cardaccess/writemarker.h"
 #include "platform/messagebox.h"
 
 #include <QComboBox>
@@ -70,10 +70,11 @@ void TMainFrm::StoreCalValues()
 {
     if (FState.Phase != cpZero && FState.Phase != cpFullScale)
         return;
-    QString Error;
-    const TWriteMarker Marker(FHistory ? FHistory->MarkerPath() : QString());
-    if (!Marker.Place(TWriteMarker::Now(QStringLiteral("Calib"), QString()), &Error))
-        WarnHistory(QStringLiteral("the write in progress cannot be marked: ") + Error);
+    std::string Error;
+    const TWriteMarker Marker(FHistory ? FHistory->MarkerPath().toStdString() : std::string());
+    if (!Marker.Place(TWriteMarker::Now("Calib", std::string()), &Error))
+        WarnHistory(QStringLiteral("the write in progress cannot be marked: ")
+                    + QString::fromStdString(Error));
     for (int Channel = 0; Channel <= FState.LastChannel; ++Channel) {
         const auto Value = static_cast<uint16_t>(ChanSpins[Channel]->value());
         WriteCalValue(Channel, Value);
@@ -83,7 +84,7 @@ void TMainFrm::StoreCalValues()
         }
     }
     if (!Marker.Remove(&Error))
-        WarnHistory(Error);
+        WarnHistory(QString::fromStdString(Error));
 }
 
 void TMainFrm::RecordHistory(const TCalChange &Change)

@@ -1,12 +1,12 @@
 #include "autocommand.h"
 
-#include "tesscal/cardaccess.h"
-#include "tesscal/cardselection.h"
+#include "cardaccess/cardselection.h"
+#include "tesscal/cardsteps.h"
 #include "tesscal/cardtext.h"
 #include "tesscal/terminalline.h"
 
-#include "calibration/calhistory.h"
-#include "calibration/writemarker.h"
+#include "cardaccess/calhistory.h"
+#include "cardaccess/writemarker.h"
 #include "scpi/scpicancelled.h"
 #include "scpi/scpierror.h"
 #include "scpi/scpimeter.h"
@@ -136,7 +136,7 @@ int TAutoCommand::Run(const QCommandLineParser &Parser, const QStringList &Argum
     const std::optional<TSettings> Settings = ReadSettings(Parser, Console, Status);
     if (!Settings)
         return Status;
-    const std::optional<TCardItem> Card = cardaccess::SelectCard(Arguments.at(0), Console, &Status);
+    const std::optional<TCardItem> Card = cardsteps::SelectCard(Arguments.at(0), Console, &Status);
     if (!Card)
         return Status;
     TTrimRun::TOptions Options = Settings->Trim;
@@ -148,7 +148,7 @@ int TAutoCommand::Run(const QCommandLineParser &Parser, const QStringList &Argum
                                            "--yes to write the codes without asking; nothing "
                                            "was measured or written"));
     // Held from the first reading of the card to the end of the write.
-    const auto Lock = cardaccess::LockCard(*Card, TCardLock::lmExclusive, Console, &Status);
+    const auto Lock = cardsteps::LockCard(*Card, TCardLock::lmExclusive, Console, &Status);
     if (!Lock)
         return Status;
 
@@ -355,7 +355,7 @@ TAutoCommand::Answer TAutoCommand::Confirm(const TCardItem &Card, const TTrimRun
     const QString What = Run.Failed().empty() ? QStringLiteral("these codes")
                                               : "the codes of " + WrittenText(Run);
     std::fprintf(stderr, "Write %s to card %d (%s)? [y/N] ", qPrintable(What), Card.Index,
-                 qPrintable(Card.Text()));
+                 Card.Text().c_str());
     std::fflush(stderr);
     const std::optional<QString> Line = TTerminalLine::Read(Watcher);
     if (Watcher.Interrupted())
@@ -368,13 +368,13 @@ int TAutoCommand::WriteCodes(const TCardItem &Card, const TTrimRun &Run, TConsol
                              QJsonObject &Report)
 {
     QString Error;
-    if (!cardaccess::CanWrite(Card, &Error))
+    if (!cardsteps::CanWrite(Card, &Error))
         return Console.Fail(
             QStringLiteral("card %1 (%2) cannot be written by this user (%3); nothing written")
                 .arg(Card.Index)
-                .arg(Card.Text(), Error));
-    const QString Backup = cardaccess::SaveBackup(Card, cardaccess::ReadCard(Card, Console),
-                                                  QString(), Console);
+                .arg(QString::fromStdString(Card.Text()), Error));
+    const QString Backup = cardsteps::SaveBackup(Card, cardsteps::ReadCard(Card, Console),
+                                                 QString(), Console);
     if (Backup.isEmpty())
         return Console.Fail(
             QStringLiteral("nothing written, as what the card holds could not be saved first"));
@@ -387,12 +387,13 @@ int TAutoCommand::WriteCodes(const TCardItem &Card, const TTrimRun &Run, TConsol
 
     // No event is processed from here to the read-back: a Ctrl+C, SIGTERM or
     // SIGHUP waits. Each byte's history line follows its write.
-    const TCalHistory History = cardaccess::History(Card);
-    const TWriteMarker Marker(History.MarkerPath());
-    if (!Marker.Place(TWriteMarker::Now(QStringLiteral("tesscal"), Backup), &Error))
+    const TCalHistory History = cardsteps::History(Card);
+    const TWriteMarker Marker(History.MarkerPath().toStdString());
+    std::string MarkerError;
+    if (!Marker.Place(TWriteMarker::Now("tesscal", Backup.toStdString()), &MarkerError))
         Console.Message(QStringLiteral("the write could not be marked, so an interruption would "
                                        "go unnoticed: %1")
-                            .arg(Error));
+                            .arg(QString::fromStdString(MarkerError)));
     bool HistoryTold = false;
     const std::vector<int> Differing = Run.Write([&](const TCalChange &Byte) {
         if (!History.Append({Byte}, QStringLiteral("tesscal"), &Error) && !HistoryTold) {
@@ -402,8 +403,8 @@ int TAutoCommand::WriteCodes(const TCardItem &Card, const TTrimRun &Run, TConsol
         }
     });
     Run.LeaveAtNewZero();
-    if (!Marker.Remove(&Error))
-        Console.Message(Error);
+    if (!Marker.Remove(&MarkerError))
+        Console.Message(QString::fromStdString(MarkerError));
 
     Report["written"] = true;
     QJsonArray NotReadBack;
@@ -416,7 +417,7 @@ int TAutoCommand::WriteCodes(const TCardItem &Card, const TTrimRun &Run, TConsol
                                      "before is in %4")
                           .arg(WrittenText(Run))
                           .arg(Card.Index)
-                          .arg(Card.Text(), Backup));
+                          .arg(QString::fromStdString(Card.Text()), Backup));
     if (!Differing.empty())
         return Console.Fail(
             QStringLiteral("%1 of card %2 did not read back as "

@@ -5,7 +5,7 @@
 // found, and on confirmation backs the card up, writes the codes, reads
 // them back and records them in the history.
 
-#include "calibration/carditem.h"
+#include "cardaccess/carditem.h"
 #include "tesscal/command.h"
 
 #include "scpi/scpiaddress.h"

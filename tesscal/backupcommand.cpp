@@ -1,8 +1,8 @@
 #include "backupcommand.h"
 
+#include "cardaccess/cardselection.h"
 #include "tesscal/backupfile.h"
-#include "tesscal/cardaccess.h"
-#include "tesscal/cardselection.h"
+#include "tesscal/cardsteps.h"
 #include "tesscal/cardtext.h"
 
 QString TBackupCommand::Summary() const
@@ -24,21 +24,21 @@ int TBackupCommand::Run(const QCommandLineParser &, const QStringList &Arguments
                         TConsole &Console) const
 {
     int Status = esFailure;
-    const auto Card = cardaccess::SelectCard(Arguments.at(0), Console, &Status);
+    const auto Card = cardsteps::SelectCard(Arguments.at(0), Console, &Status);
     if (!Card)
         return Status;
-    const auto Lock = cardaccess::LockCard(*Card, TCardLock::lmShared, Console, &Status);
+    const auto Lock = cardsteps::LockCard(*Card, TCardLock::lmShared, Console, &Status);
     if (!Lock)
         return Status;
     if (Arguments.value(1) == "-") {
         // The backup itself is the output, so nothing else goes there.
         Console.Print(QString::fromUtf8(
-                          TBackupFile::OfCard(*Card, cardaccess::ReadCard(*Card, Console)).ToJson())
+                          TBackupFile::OfCard(*Card, cardsteps::ReadCard(*Card, Console)).ToJson())
                           .trimmed());
         return esSuccess;
     }
-    const QString Path = cardaccess::SaveBackup(*Card, cardaccess::ReadCard(*Card, Console),
-                                                Arguments.value(1), Console);
+    const QString Path = cardsteps::SaveBackup(*Card, cardsteps::ReadCard(*Card, Console),
+                                               Arguments.value(1), Console);
     if (Path.isEmpty())
         return esFailure;
     if (Console.Json())
@@ -46,6 +46,6 @@ int TBackupCommand::Run(const QCommandLineParser &, const QStringList &Arguments
     else
         Console.Print(QStringLiteral("Saved the calibration of card %1 (%2) to %3")
                           .arg(Card->Index)
-                          .arg(Card->Text(), Path));
+                          .arg(QString::fromStdString(Card->Text()), Path));
     return esSuccess;
 }

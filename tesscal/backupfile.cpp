@@ -2,7 +2,7 @@
 
 #include "boardfacts/models.h"
 #include "boardfacts/ranges.h"
-#include "calibration/statefolder.h"
+#include "tessbus/statefolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -183,7 +183,7 @@ TBackupFile TBackupFile::OfCard(const TCardItem &Card, const TCalBlock &Block)
     File.Base = Card.CardBase;
     File.CalBase = Card.CalBase;
     File.Model = QString::fromLatin1(Card.Model->Name);
-    File.PciAddress = Card.PciAddress;
+    File.PciAddress = QString::fromStdString(Card.PciAddress);
     File.Time = QDateTime::currentDateTimeUtc();
     File.Program = QCoreApplication::applicationName() + ' '
         + QCoreApplication::applicationVersion();
@@ -362,10 +362,10 @@ std::optional<TBackupFile> TBackupFile::FromJson(const QByteArray &Json, QString
 
 QString TBackupFile::DefaultPath(const TCardItem &Card)
 {
-    const QString Folder = TStateFolder::Path();
+    const QString Folder = QString::fromStdString(tessbus::StateDirectory());
     if (Folder.isEmpty())
         return {};
-    const QString Stem = Folder + "/backups/" + Card.Stem() + "-"
+    const QString Stem = Folder + "/backups/" + QString::fromStdString(Card.Stem()) + "-"
         + QDateTime::currentDateTimeUtc().toString("yyyyMMdd'T'HHmmss.zzz'Z'");
     // A dangling symbolic link counts as taken: the save would follow it.
     const auto Taken = [](const QString &Name) {

@@ -12,8 +12,8 @@
 // "zero" and "fullScale" hold the stored bytes, one a channel. "pciAddress"
 // is there for a real card only: its slot, which outlasts its I/O addresses.
 
-#include "calibration/calblock.h"
-#include "calibration/carditem.h"
+#include "cardaccess/calblock.h"
+#include "cardaccess/carditem.h"
 
 #include <QByteArray>
 #include <QDateTime>

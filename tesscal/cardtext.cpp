@@ -1,7 +1,7 @@
 #include "cardtext.h"
 
 #include "boardfacts/ranges.h"
-#include "calibration/calhistory.h"
+#include "cardaccess/calhistory.h"
 
 namespace {
 
@@ -27,15 +27,15 @@ QString Counted(qsizetype Count, const QString &Noun)
 QJsonObject CardJson(const TCardItem &Card)
 {
     QJsonObject Json{{"index", Card.Index},
-                     {"text", Card.Text()},
+                     {"text", QString::fromStdString(Card.Text())},
                      {"deviceId", Hex(Card.Model->DeviceID)},
                      {"base", Hex(Card.CardBase)},
                      {"calBase", Hex(Card.CalBase)},
                      {"model", Card.Model->Name},
                      {"channels", Card.LastChannel + 1},
                      {"simulated", Card.Simulated}};
-    if (!Card.PciAddress.isEmpty())
-        Json["pciAddress"] = Card.PciAddress;
+    if (!Card.PciAddress.empty())
+        Json["pciAddress"] = QString::fromStdString(Card.PciAddress);
     return Json;
 }
 
@@ -87,7 +87,7 @@ QJsonObject ChangeJson(const TCalChange &Change)
             {"newCode", Change.NewCode()}};
 }
 
-QJsonArray ChangesJson(const QList<TCalChange> &Changes)
+QJsonArray ChangesJson(const std::vector<TCalChange> &Changes)
 {
     QJsonArray Array;
     for (const TCalChange &Change : Changes)

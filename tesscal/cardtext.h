@@ -2,8 +2,8 @@
 // How tesscal's commands describe a card and a changed byte, as text and as
 // JSON, so that every command words them alike.
 
-#include "calibration/calchange.h"
-#include "calibration/carditem.h"
+#include "cardaccess/calchange.h"
+#include "cardaccess/carditem.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -21,6 +21,6 @@ QString PlaceText(const TCalChange &Change);
 // "ch 1  range 2 (0-10V)  zero byte 12 -> 14 (code 12 -> 14)"
 QString ChangeText(const TCalChange &Change);
 QJsonObject ChangeJson(const TCalChange &Change);
-QJsonArray ChangesJson(const QList<TCalChange> &Changes);
+QJsonArray ChangesJson(const std::vector<TCalChange> &Changes);
 
 } // namespace cardtext

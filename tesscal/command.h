@@ -1,7 +1,7 @@
 #pragma once
 // One sub-command of tesscal: its name, its one-line summary, its arguments
 // and options for the command line and its help, and what it does. What
-// several commands share lies beside it: reaching a card in cardaccess.h,
+// several commands share lies beside it: reaching a card in cardsteps.h,
 // describing one in cardtext.h.
 
 #include "tesscal/console.h"

@@ -1,8 +1,8 @@
 #include "diffcommand.h"
 
+#include "cardaccess/cardselection.h"
 #include "tesscal/backupfile.h"
-#include "tesscal/cardaccess.h"
-#include "tesscal/cardselection.h"
+#include "tesscal/cardsteps.h"
 #include "tesscal/cardtext.h"
 
 #include <QFileInfo>
@@ -58,7 +58,8 @@ QList<QCommandLineOption> TDiffCommand::Options() const
 
 bool TDiffCommand::TakenAsCard(const QString &Text, TConsole &Console)
 {
-    if (!TCardSelection::IsCardText(Text) || Text.contains('/') || Text.endsWith(".json"))
+    if (!TCardSelection::IsCardText(Text.toStdString()) || Text.contains('/')
+        || Text.endsWith(".json"))
         return false;
     if (QFileInfo::exists(Text))
         Console.Message(QStringLiteral("'%1' is taken as a card, not as the file of that name "
@@ -84,24 +85,27 @@ int TDiffCommand::Run(const QCommandLineParser &Parser, const QStringList &Argum
             return Console.Fail(Error);
         New = {Second, *Other};
     } else {
-        const auto Card = Second.isEmpty()
-            ? TCardSelection::Own(First->PciAddress, First->Base, First->CalBase, &Error)
-            : TCardSelection::Find(Second, &Error);
+        std::string Why;
+        const auto Card = Second.isEmpty() ? TCardSelection::Own(First->PciAddress.toStdString(),
+                                                                 First->Base, First->CalBase, &Why)
+                                           : TCardSelection::Find(Second.toStdString(), &Why);
         if (!Card)
-            return Console.Fail(Error);
+            return Console.Fail(QString::fromStdString(Why));
         int Status = esFailure;
-        const auto Lock = cardaccess::LockCard(*Card, TCardLock::lmShared, Console, &Status);
+        const auto Lock = cardsteps::LockCard(*Card, TCardLock::lmShared, Console, &Status);
         if (!Lock)
             return Status;
-        cardaccess::TellInterruptedWrite(*Card, Console);
-        New = {QStringLiteral("card %1 (%2) now").arg(Card->Index).arg(Card->Text()),
-               TBackupFile::OfCard(*Card, cardaccess::ReadCard(*Card, Console))};
+        cardsteps::TellInterruptedWrite(*Card, Console);
+        New = {QStringLiteral("card %1 (%2) now")
+                   .arg(Card->Index)
+                   .arg(QString::fromStdString(Card->Text())),
+               TBackupFile::OfCard(*Card, cardsteps::ReadCard(*Card, Console))};
     }
 
     const QStringList Identity = IdentityDifferences(Old, New);
-    const QList<TCalChange> Changes = Old.Backup.Block.ChangesTo(New.Backup.Block);
+    const std::vector<TCalChange> Changes = Old.Backup.Block.ChangesTo(New.Backup.Block);
     // As diff(1) and git diff --exit-code: 1 says that they differ.
-    const int Status = Parser.isSet(ExitCodeOption) && !(Identity.isEmpty() && Changes.isEmpty())
+    const int Status = Parser.isSet(ExitCodeOption) && !(Identity.isEmpty() && Changes.empty())
         ? esFailure
         : esSuccess;
     if (Console.Json()) {
@@ -117,7 +121,7 @@ int TDiffCommand::Run(const QCommandLineParser &Parser, const QStringList &Argum
         Console.Print(Line);
     for (const TCalChange &Change : Changes)
         Console.Print(cardtext::ChangeText(Change));
-    if (Identity.isEmpty() && Changes.isEmpty())
+    if (Identity.isEmpty() && Changes.empty())
         Console.Print(QStringLiteral("No differences."));
     return Status;
 }

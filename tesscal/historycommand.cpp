@@ -1,9 +1,9 @@
 #include "historycommand.h"
 
-#include "calibration/calhistory.h"
-#include "calibration/statefolder.h"
-#include "tesscal/cardaccess.h"
-#include "tesscal/cardselection.h"
+#include "cardaccess/calhistory.h"
+#include "cardaccess/cardselection.h"
+#include "tessbus/statefolder.h"
+#include "tesscal/cardsteps.h"
 #include "tesscal/cardtext.h"
 
 #include <QJsonArray>
@@ -22,10 +22,10 @@ int THistoryCommand::Run(const QCommandLineParser &, const QStringList &Argument
                          TConsole &Console) const
 {
     int Status = esFailure;
-    const auto Card = cardaccess::SelectCard(Arguments.at(0), Console, &Status);
+    const auto Card = cardsteps::SelectCard(Arguments.at(0), Console, &Status);
     if (!Card)
         return Status;
-    const TCalHistory History(TStateFolder::Path(), *Card);
+    const TCalHistory History(QString::fromStdString(tessbus::StateDirectory()), *Card);
     QList<TCalHistory::TEntry> Entries;
     QString Error;
     if (!History.Read(&Entries, &Error))
@@ -46,7 +46,7 @@ int THistoryCommand::Run(const QCommandLineParser &, const QStringList &Argument
     if (Entries.isEmpty()) {
         Console.Print(QStringLiteral("No calibration history for card %1 (%2) in %3")
                           .arg(Card->Index)
-                          .arg(Card->Text(), History.FilePath()));
+                          .arg(QString::fromStdString(Card->Text()), History.FilePath()));
         return esSuccess;
     }
     for (const TCalHistory::TEntry &Entry : Entries)

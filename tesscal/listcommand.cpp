@@ -1,7 +1,7 @@
 #include "listcommand.h"
 
-#include "calibration/backendinuse.h"
-#include "tesscal/cardselection.h"
+#include "cardaccess/backendinuse.h"
+#include "cardaccess/cardselection.h"
 #include "tesscal/cardtext.h"
 
 #include <QJsonArray>
@@ -13,18 +13,18 @@ QString TListCommand::Summary() const
 
 int TListCommand::Run(const QCommandLineParser &, const QStringList &, TConsole &Console) const
 {
-    QString Error;
-    const QList<TCardItem> Cards = TCardSelection::Cards(&Error);
-    if (Cards.isEmpty()) {
+    std::string Error;
+    const std::vector<TCardItem> Cards = TCardSelection::Cards(&Error);
+    if (Cards.empty()) {
         // A script reading the JSON gets an empty list, and the status says why.
         if (Console.Json())
             Console.PrintJson(QJsonArray());
-        return Console.Fail(Error);
+        return Console.Fail(QString::fromStdString(Error));
     }
     // Without a configuration the simulation is the default and goes
     // without saying; with one, a mistake may have put it in use.
-    const QString Config = TBackendInUse::Current().ConfigFile();
-    if (Cards.first().Simulated && !Config.isEmpty())
+    const QString Config = QString::fromStdString(TBackendInUse::Current().ConfigFile());
+    if (Cards.front().Simulated && !Config.isEmpty())
         Console.Message(QStringLiteral("the cards are simulated: the driver's configuration %1 "
                                        "selects no real boards (tessdrv-info tells why)")
                             .arg(Config));
@@ -38,7 +38,7 @@ int TListCommand::Run(const QCommandLineParser &, const QStringList &, TConsole 
     for (const TCardItem &Card : Cards)
         Console.Print(QStringLiteral("%1  %2  %3  %4 channels")
                           .arg(Card.Index, 3)
-                          .arg(Card.Text(), -22)
+                          .arg(QString::fromStdString(Card.Text()), -22)
                           .arg(QString::fromLatin1(Card.Model->Name), -12)
                           .arg(Card.LastChannel + 1));
     return esSuccess;

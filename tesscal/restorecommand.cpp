@@ -1,11 +1,11 @@
 #include "restorecommand.h"
 
-#include "calibration/calhistory.h"
-#include "calibration/calregisters.h"
-#include "calibration/writemarker.h"
+#include "cardaccess/calhistory.h"
+#include "cardaccess/calregisters.h"
+#include "cardaccess/cardselection.h"
+#include "cardaccess/writemarker.h"
 #include "tesscal/backupfile.h"
-#include "tesscal/cardaccess.h"
-#include "tesscal/cardselection.h"
+#include "tesscal/cardsteps.h"
 #include "tesscal/cardtext.h"
 #include "trim/interruptwatcher.h"
 
@@ -48,7 +48,7 @@ int TRestoreCommand::Run(const QCommandLineParser &Parser, const QStringList &Ar
 {
     const QString File = Arguments.at(0);
     const QString CardText = Arguments.value(1);
-    if (!CardText.isEmpty() && !TCardSelection::IsCardText(CardText))
+    if (!CardText.isEmpty() && !TCardSelection::IsCardText(CardText.toStdString()))
         return Console.UsageError(
             QStringLiteral("'%1' is neither a card index nor BASE:CALBASE").arg(CardText));
     QString Error;
@@ -64,17 +64,17 @@ int TRestoreCommand::Run(const QCommandLineParser &Parser, const QStringList &Ar
     // between.
     const bool WritesNothing = Parser.isSet(DryRunOption);
     int Status = esFailure;
-    const auto Lock = cardaccess::LockCard(
+    const auto Lock = cardsteps::LockCard(
         *Card, WritesNothing ? TCardLock::lmShared : TCardLock::lmExclusive, Console, &Status);
     if (!Lock)
         return Status;
-    cardaccess::TellInterruptedWrite(*Card, Console);
-    if (!WritesNothing && !cardaccess::CanWrite(*Card, &Error))
+    cardsteps::TellInterruptedWrite(*Card, Console);
+    if (!WritesNothing && !cardsteps::CanWrite(*Card, &Error))
         return Console.Fail(QStringLiteral("card %1 (%2) cannot be written by this user (%3); "
                                            "nothing written")
                                 .arg(Card->Index)
-                                .arg(Card->Text(), Error));
-    const TCalBlock Current = cardaccess::ReadCard(*Card, Console);
+                                .arg(QString::fromStdString(Card->Text()), Error));
+    const TCalBlock Current = cardsteps::ReadCard(*Card, Console);
     if (WritesNothing)
         return DryRun(Current.ChangesTo(Backup->Block), Console);
     return Restore(*Backup, File, *Card, Current, Console);
@@ -83,14 +83,16 @@ int TRestoreCommand::Run(const QCommandLineParser &Parser, const QStringList &Ar
 std::optional<TCardItem> TRestoreCommand::OwnCard(const TBackupFile &Backup, const QString &File,
                                                   TConsole &Console, QString *Error)
 {
-    auto Card = TCardSelection::Own(Backup.PciAddress, Backup.Base, Backup.CalBase, Error);
+    std::string Why;
+    auto Card = TCardSelection::Own(Backup.PciAddress.toStdString(), Backup.Base, Backup.CalBase,
+                                    &Why);
     const QString Place = Backup.PciAddress.isEmpty()
         ? QStringLiteral("%1:%2").arg(Hex(Backup.Base), Hex(Backup.CalBase))
         : QStringLiteral("PCI address %1").arg(Backup.PciAddress);
     if (!Card)
         *Error = QStringLiteral("%1 is a backup of the card at %2: %3; name the target CARD to "
                                 "restore it onto another card")
-                     .arg(File, Place, *Error);
+                     .arg(File, Place, QString::fromStdString(Why));
     else if (Card->CardBase != Backup.Base || Card->CalBase != Backup.CalBase)
         Console.Message(QStringLiteral("%1 is a backup of the card at %2, whose addresses changed "
                                        "since: %3:%4 then, %5:%6 now")
@@ -103,18 +105,22 @@ std::optional<TCardItem> TRestoreCommand::Target(const TBackupFile &Backup, cons
                                                  const QString &CardText, TConsole &Console,
                                                  QString *Error)
 {
+    std::string Why;
     const std::optional<TCardItem> Card = CardText.isEmpty()
         ? OwnCard(Backup, File, Console, Error)
-        : TCardSelection::Find(CardText, Error);
-    if (!Card)
+        : TCardSelection::Find(CardText.toStdString(), &Why);
+    if (!Card) {
+        if (!CardText.isEmpty())
+            *Error = QString::fromStdString(Why);
         return std::nullopt;
+    }
     const int Channels = Card->LastChannel + 1;
     if (Backup.Channels() != Channels) {
         *Error = QStringLiteral("%1 holds %2 channels, but card %3 (%4) has %5; nothing written")
                      .arg(File)
                      .arg(Backup.Channels())
                      .arg(Card->Index)
-                     .arg(Card->Text())
+                     .arg(QString::fromStdString(Card->Text()))
                      .arg(Channels);
         return std::nullopt;
     }
@@ -130,14 +136,14 @@ std::optional<TCardItem> TRestoreCommand::Target(const TBackupFile &Backup, cons
     return Card;
 }
 
-int TRestoreCommand::DryRun(const QList<TCalChange> &Changes, TConsole &Console)
+int TRestoreCommand::DryRun(const std::vector<TCalChange> &Changes, TConsole &Console)
 {
     if (Console.Json()) {
         Console.PrintJson(
             QJsonObject{{"dryRun", true}, {"changes", cardtext::ChangesJson(Changes)}});
         return esSuccess;
     }
-    if (Changes.isEmpty())
+    if (Changes.empty())
         Console.Print(QStringLiteral("Nothing would change: the card holds the backup's values."));
     for (const TCalChange &Change : Changes)
         Console.Print(cardtext::ChangeText(Change));
@@ -147,8 +153,8 @@ int TRestoreCommand::DryRun(const QList<TCalChange> &Changes, TConsole &Console)
 int TRestoreCommand::Restore(const TBackupFile &Backup, const QString &File, const TCardItem &Card,
                              const TCalBlock &Current, TConsole &Console)
 {
-    const QList<TCalChange> Changes = Current.ChangesTo(Backup.Block);
-    if (Changes.isEmpty()) {
+    const std::vector<TCalChange> Changes = Current.ChangesTo(Backup.Block);
+    if (Changes.empty()) {
         if (Console.Json())
             Console.PrintJson(QJsonObject{{"card", cardtext::CardJson(Card)},
                                           {"file", File},
@@ -158,12 +164,12 @@ int TRestoreCommand::Restore(const TBackupFile &Backup, const QString &File, con
         else
             Console.Print(QStringLiteral("Card %1 (%2) already holds %3; nothing written.")
                               .arg(Card.Index)
-                              .arg(Card.Text(), File));
+                              .arg(QString::fromStdString(Card.Text()), File));
         return esSuccess;
     }
     // What is overwritten is saved first, so that this restore can be undone,
     // and named before the first write, so that an interrupted one can be.
-    const QString Saved = cardaccess::SaveBackup(Card, Current, QString(), Console);
+    const QString Saved = cardsteps::SaveBackup(Card, Current, QString(), Console);
     if (Saved.isEmpty())
         return Console.Fail(
             QStringLiteral("nothing written, as what the card holds could not be saved first"));
@@ -175,18 +181,18 @@ int TRestoreCommand::Restore(const TBackupFile &Backup, const QString &File, con
     // From the first write to the end of the read-back, Ctrl+C, SIGTERM and
     // SIGHUP wait.
     TInterruptWatcher Watcher;
-    const TCalHistory History = cardaccess::History(Card);
-    const TWriteMarker Marker(History.MarkerPath());
-    QString Error;
-    if (!Marker.Place(TWriteMarker::Now(QStringLiteral("tesscal"), Saved), &Error))
+    const TCalHistory History = cardsteps::History(Card);
+    const TWriteMarker Marker(History.MarkerPath().toStdString());
+    std::string Error;
+    if (!Marker.Place(TWriteMarker::Now("tesscal", Saved.toStdString()), &Error))
         Console.Message(QStringLiteral("the write could not be marked, so an interruption would "
                                        "go unnoticed: %1")
-                            .arg(Error));
+                            .arg(QString::fromStdString(Error)));
     Write(Backup.Block, Current, Changes, Card, History, Console);
-    const TCalBlock After = cardaccess::ReadCard(Card, Console);
+    const TCalBlock After = cardsteps::ReadCard(Card, Console);
     if (!Marker.Remove(&Error))
-        Console.Message(Error);
-    const QList<TCalChange> Wrong = After.ChangesTo(Backup.Block);
+        Console.Message(QString::fromStdString(Error));
+    const std::vector<TCalChange> Wrong = After.ChangesTo(Backup.Block);
 
     if (Console.Json())
         Console.PrintJson(QJsonObject{{"card", cardtext::CardJson(Card)},
@@ -194,18 +200,18 @@ int TRestoreCommand::Restore(const TBackupFile &Backup, const QString &File, con
                                       {"savedBefore", Saved},
                                       {"changes", cardtext::ChangesJson(Changes)},
                                       {"notReadBack", cardtext::ChangesJson(Wrong)}});
-    else if (Wrong.isEmpty())
+    else if (Wrong.empty())
         Console.Print(
             QStringLiteral("Restored %1 of card %2 (%3) from %4; what it held before is in %5")
                 .arg(cardtext::Counted(Changes.size(), "byte"))
                 .arg(Card.Index)
-                .arg(Card.Text(), File, Saved));
+                .arg(QString::fromStdString(Card.Text()), File, Saved));
     for (const TCalChange &Change : Wrong)
         Console.Message(QStringLiteral("%1: wrote %2, reads back %3")
                             .arg(cardtext::PlaceText(Change))
                             .arg(Change.NewByte)
                             .arg(Change.OldByte));
-    if (!Wrong.isEmpty())
+    if (!Wrong.empty())
         return Console.Fail(QStringLiteral("%1 byte%2 of card %3 did not read back as written; "
                                            "what it held before is in %4")
                                 .arg(Wrong.size())
@@ -220,7 +226,7 @@ int TRestoreCommand::Restore(const TBackupFile &Backup, const QString &File, con
 }
 
 void TRestoreCommand::Write(const TCalBlock &Block, const TCalBlock &Current,
-                            const QList<TCalChange> &Changes, const TCardItem &Card,
+                            const std::vector<TCalChange> &Changes, const TCardItem &Card,
                             const TCalHistory &History, TConsole &Console)
 {
     const auto Progress = Console.Progress(QStringLiteral("Writing card %1").arg(Card.Index));

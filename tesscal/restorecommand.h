@@ -3,10 +3,10 @@
 // CARD, a card of the same model), after saving what it overwrites, and
 // checks every byte by reading it back.
 
-#include "calibration/calblock.h"
-#include "calibration/calchange.h"
-#include "calibration/calhistory.h"
-#include "calibration/carditem.h"
+#include "cardaccess/calblock.h"
+#include "cardaccess/calchange.h"
+#include "cardaccess/calhistory.h"
+#include "cardaccess/carditem.h"
 #include "tesscal/command.h"
 
 class TBackupFile;
@@ -28,13 +28,13 @@ private:
     // I/O addresses the firmware may have moved since, else by addresses.
     static std::optional<TCardItem> OwnCard(const TBackupFile &Backup, const QString &File,
                                             TConsole &Console, QString *Error);
-    static int DryRun(const QList<TCalChange> &Changes, TConsole &Console);
+    static int DryRun(const std::vector<TCalChange> &Changes, TConsole &Console);
     static int Restore(const TBackupFile &Backup, const QString &File, const TCardItem &Card,
                        const TCalBlock &Current, TConsole &Console);
     // Writes the changes from Current to Block, each calibration byte
     // recorded in the history as soon as it is written, so that an
     // interrupted write leaves a history of what reached the card.
     static void Write(const TCalBlock &Block, const TCalBlock &Current,
-                      const QList<TCalChange> &Changes, const TCardItem &Card,
+                      const std::vector<TCalChange> &Changes, const TCardItem &Card,
                       const TCalHistory &History, TConsole &Console);
 };

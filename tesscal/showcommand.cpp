@@ -1,8 +1,8 @@
 #include "showcommand.h"
 
 #include "boardfacts/ranges.h"
-#include "tesscal/cardaccess.h"
-#include "tesscal/cardselection.h"
+#include "cardaccess/cardselection.h"
+#include "tesscal/cardsteps.h"
 #include "tesscal/cardtext.h"
 
 #include <QJsonArray>
@@ -32,13 +32,13 @@ int TShowCommand::Run(const QCommandLineParser &, const QStringList &Arguments,
                       TConsole &Console) const
 {
     int Status = esFailure;
-    const auto Card = cardaccess::SelectCard(Arguments.at(0), Console, &Status);
+    const auto Card = cardsteps::SelectCard(Arguments.at(0), Console, &Status);
     if (!Card)
         return Status;
-    const auto Lock = cardaccess::LockCard(*Card, TCardLock::lmShared, Console, &Status);
+    const auto Lock = cardsteps::LockCard(*Card, TCardLock::lmShared, Console, &Status);
     if (!Lock)
         return Status;
-    const TCalBlock Block = cardaccess::ReadCard(*Card, Console);
+    const TCalBlock Block = cardsteps::ReadCard(*Card, Console);
     if (Console.Json())
         PrintJson(*Card, Block, Console);
     else
@@ -48,10 +48,11 @@ int TShowCommand::Run(const QCommandLineParser &, const QStringList &Arguments,
 
 void TShowCommand::PrintTable(const TCardItem &Card, const TCalBlock &Block, TConsole &Console)
 {
-    Console.Print(QStringLiteral("Card %1: %2, %3, %4 channels")
-                      .arg(Card.Index)
-                      .arg(Card.Text(), QString::fromLatin1(Card.Model->Name))
-                      .arg(Card.LastChannel + 1));
+    Console.Print(
+        QStringLiteral("Card %1: %2, %3, %4 channels")
+            .arg(Card.Index)
+            .arg(QString::fromStdString(Card.Text()), QString::fromLatin1(Card.Model->Name))
+            .arg(Card.LastChannel + 1));
     for (int Channel = 0; Channel < Block.Channels(); ++Channel) {
         Console.Print(QString());
         Console.Print(QStringLiteral("Channel %1: range byte %2")

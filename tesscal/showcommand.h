@@ -2,8 +2,8 @@
 // tesscal show CARD: each channel's range byte and, for every range, its
 // zero and full-scale bytes with the D/A codes they give.
 
-#include "calibration/calblock.h"
-#include "calibration/carditem.h"
+#include "cardaccess/calblock.h"
+#include "cardaccess/carditem.h"
 #include "tesscal/command.h"
 
 class TShowCommand : public TCommand {

@@ -1,6 +1,6 @@
 #include "trimcard.h"
 
-#include "calibration/calregisters.h"
+#include "cardaccess/calregisters.h"
 
 #include "boardfacts/ranges.h"
 #include "boardfacts/registermap.h"

@@ -6,7 +6,7 @@
 // drive them: a zero code on a bipolar range is output 1920 above the byte,
 // a full-scale code is output as it is.
 
-#include "calibration/calbyte.h"
+#include "cardaccess/calbyte.h"
 
 #include <cstdint>
 #include <optional>

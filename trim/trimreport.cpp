@@ -2,7 +2,7 @@
 
 #include "trim/rangescale.h"
 
-#include "calibration/calchange.h"
+#include "cardaccess/calchange.h"
 
 #include "boardfacts/ranges.h"
 

@@ -12,7 +12,7 @@
 // A meter fault (TScpiError) or a stop puts every channel driven so far
 // back at its old zero code before Measure returns or throws.
 
-#include "calibration/calchange.h"
+#include "cardaccess/calchange.h"
 #include "trim/channeltrim.h"
 #include "trim/routetemplate.h"
 #include "trim/trimcard.h"

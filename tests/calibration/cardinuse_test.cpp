@@ -4,7 +4,7 @@
 
 #include "calibfixture.h"
 
-#include "calibration/cardlock.h"
+#include "cardaccess/cardlock.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -25,9 +25,10 @@ const TCardItem Item16 = *TCardItem::ForCard(0x6CB0, 0xD000, 0xD400);
 QString Holder(const TCardItem &Card)
 {
     TCardLock Probe;
-    QString Why;
-    return Probe.Take(Card, TCardLock::lmShared, "test", &Why) == TCardLock::lrBusy ? Why
-                                                                                    : QString();
+    std::string Why;
+    return Probe.Take(Card, TCardLock::lmShared, "test", &Why) == TCardLock::lrBusy
+        ? QString::fromStdString(Why)
+        : QString();
 }
 
 QString InUseText(const QString &Card)
@@ -42,9 +43,9 @@ protected:
     // The card held as tesscal holds it while it writes.
     void HoldAsTesscal(const TCardItem &Card)
     {
-        QString Why;
+        std::string Why;
         ASSERT_EQ(Other.Take(Card, TCardLock::lmExclusive, "tesscal", &Why), TCardLock::lrTaken)
-            << Why.toStdString();
+            << Why;
     }
     bool WroteAnyByte() const
     {

@@ -4,10 +4,10 @@
 
 #include "calibfixture.h"
 
-#include "calibration/writemarker.h"
+#include "cardaccess/utctime.h"
+#include "cardaccess/writemarker.h"
 
 #include <QComboBox>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -25,12 +25,13 @@ protected:
     // addresses, as a killed program does.
     void LeaveMarker(const QString &Stem, const QString &Program, const QString &Backup) const
     {
-        QString Error;
-        TWriteMarker::TInfo Info{
-            Program, 4321, QDateTime::fromString("2026-12-16T03:41:07.250Z", Qt::ISODateWithMs),
-            Backup};
-        ASSERT_TRUE(TWriteMarker(HistoryFolder() + "/" + Stem + ".writing").Place(Info, &Error))
-            << Error.toStdString();
+        std::string Error;
+        TWriteMarker::TInfo Info{Program.toStdString(), 4321,
+                                 cardaccess::ParseUtcTime("2026-12-16T03:41:07.250Z"),
+                                 Backup.toStdString()};
+        ASSERT_TRUE(TWriteMarker((HistoryFolder() + "/" + Stem + ".writing").toStdString())
+                        .Place(Info, &Error))
+            << Error;
     }
 };
 

@@ -3,7 +3,7 @@
 #include "meterfixture.h"
 
 #include "boardfacts/ranges.h"
-#include "calibration/carditem.h"
+#include "cardaccess/carditem.h"
 #include "driver/tessdrv.h"
 #include "simdriver/stateimage.h"
 #include "support/simdriverenv.h"
@@ -72,8 +72,9 @@ TEST(MeterForm, ListsTheCardsAsCalibDoesAndSaysTheReadingsAreSimulated)
     TMeterForm Meter;
     Meter.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Meter));
-    const QStringList Expected = {TCardItem::ForCard(0x6C98, 0xE800, 0xEC00)->Text(),
-                                  TCardItem::ForCard(0x6CB1, 0xD000, 0xD400)->Text()};
+    const QStringList Expected = {
+        QString::fromStdString(TCardItem::ForCard(0x6C98, 0xE800, 0xEC00)->Text()),
+        QString::fromStdString(TCardItem::ForCard(0x6CB1, 0xD000, 0xD400)->Text())};
     EXPECT_EQ(Items(Meter.CardBox), Expected) << "an unknown model is left out, as Calib does";
     EXPECT_EQ(Expected.first(), "BASE: E800:EC00:4");
     EXPECT_TRUE(Meter.SimulatedLabel->isVisible());

@@ -4,7 +4,7 @@
 
 #include "tesscalfixture.h"
 
-#include "calibration/cardlock.h"
+#include "cardaccess/cardlock.h"
 #include "driver/tessdrv.h"
 
 #include <QDir>
@@ -56,7 +56,7 @@ TEST_F(TessCalCardInUseTest, WritersNeedTheCardToThemselvesAndReadersNeedNoWrite
 
     // Calib holds the card while it calibrates it: everyone is refused.
     TCardLock Holder;
-    QString Why;
+    std::string Why;
     ASSERT_EQ(Holder.Take(Item4, TCardLock::lmExclusive, "Calib", &Why), TCardLock::lrTaken);
     for (const QStringList &Writer : {Restore, Auto}) {
         SCOPED_TRACE(Writer.join(' ').toStdString());

@@ -11,15 +11,14 @@ TBackendInUse TBackendInUse::Current()
     const libtessdrv::BackendChoice Choice = libtessdrv::BackendChoice::FromProcess(Config,
                                                                                     Ignored);
     TBackendInUse Places;
-    Places.FConfigFile = QString::fromStdString(Config.File);
+    Places.FConfigFile = Config.File;
     if (Choice.InUse != tessbus::Backend::Pci || !Choice.Scan)
         return Places;
     Places.FRealBoards = true;
     for (const pcidriver::PciCard &Card : Choice.Scan->Cards) {
         const auto CalBase = static_cast<uint32_t>(Card.Device.Bars[boardfacts::CalBlockBar].Start);
         Places.FPlaces[{Card.Base(), CalBase}] = {
-            QString::fromStdString(Card.Device.Address),
-            QString::fromStdString(Card.Device.ResourceFile(boardfacts::CalBlockBar))};
+            Card.Device.Address, Card.Device.ResourceFile(boardfacts::CalBlockBar)};
     }
     return Places;
 }

@@ -1,6 +1,6 @@
 #include "calhistory.h"
 
-#include "calibration/statefolder.h"
+#include "tessbus/statefolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,16 +26,17 @@ constexpr qint64 MaxHistorySize = 64 * 1024 * 1024;
 TCalHistory::TCalHistory(const QString &StateFolder, uint32_t DeviceID, uint32_t Base,
                          uint32_t CalBase)
     : FFolderMissing(StateFolder.isEmpty()),
-      FFilePath(StateFolder + "/history/" + TStateFolder::CardStem(DeviceID, Base, CalBase)
-                + ".log")
+      FFilePath(StateFolder + "/history/"
+                + QString::fromStdString(tessbus::CardStem(DeviceID, Base, CalBase)) + ".log")
 {}
 
 TCalHistory::TCalHistory(const QString &StateFolder, const TCardItem &Card)
     : FFolderMissing(StateFolder.isEmpty()),
-      FFilePath(StateFolder + "/history/" + Card.Stem() + ".log")
+      FFilePath(StateFolder + "/history/" + QString::fromStdString(Card.Stem()) + ".log")
 {
     const QString ByAddresses = StateFolder + "/history/"
-        + TStateFolder::CardStem(Card.Model ? Card.Model->DeviceID : 0, Card.CardBase, Card.CalBase)
+        + QString::fromStdString(tessbus::CardStem(Card.Model ? Card.Model->DeviceID : 0,
+                                                   Card.CardBase, Card.CalBase))
         + ".log";
     if (ByAddresses != FFilePath)
         FEarlierPath = ByAddresses;
@@ -93,7 +94,8 @@ std::optional<TCalHistory::TEntry> TCalHistory::ParseLine(const QString &Line)
     return Entry;
 }
 
-bool TCalHistory::Append(const QList<TCalChange> &Changes, const QString &By, QString *Error) const
+bool TCalHistory::Append(const std::vector<TCalChange> &Changes, const QString &By,
+                         QString *Error) const
 {
     const QDateTime Now = QDateTime::currentDateTimeUtc();
     QByteArray Lines;

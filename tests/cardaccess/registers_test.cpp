@@ -1,7 +1,7 @@
 // The card item text and the wait before calibration-byte accesses.
 
-#include "calibration/calregisters.h"
-#include "calibration/carditem.h"
+#include "cardaccess/calregisters.h"
+#include "cardaccess/carditem.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // absolute I/O ports from the card's two bases. The card needs more than
 // 10 ms before each calibration-byte access; this class waits for it.
 
-#include "calibration/calbyte.h"
-#include "calibration/calphase.h"
+#include "cardaccess/calbyte.h"
+#include "cardaccess/calphase.h"
 
 #include <cstdint>
 #include <optional>

@@ -5,7 +5,7 @@
 
 #include "boardfacts/ranges.h"
 #include "boardfacts/registermap.h"
-#include "calibration/calbyte.h"
+#include "cardaccess/calbyte.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "calblock.h"
 
-#include "calibration/calregisters.h"
+#include "cardaccess/calregisters.h"
 
 #include <algorithm>
 
@@ -32,7 +32,7 @@ TCalBlock TCalBlock::Read(const TCalRegisters &Card, int Channels, const TProgre
 void TCalBlock::WriteOver(const TCalBlock &Current, const TCalRegisters &Card,
                           const TProgress &Progress) const
 {
-    const QList<TCalChange> Changes = Current.ChangesTo(*this);
+    const std::vector<TCalChange> Changes = Current.ChangesTo(*this);
     int Done = 0;
     for (const TCalChange &Change : Changes) {
         if (Change.IsRangeByte)
@@ -44,9 +44,9 @@ void TCalBlock::WriteOver(const TCalBlock &Current, const TCalRegisters &Card,
     }
 }
 
-QList<TCalChange> TCalBlock::ChangesTo(const TCalBlock &Other) const
+std::vector<TCalChange> TCalBlock::ChangesTo(const TCalBlock &Other) const
 {
-    QList<TCalChange> Changes;
+    std::vector<TCalChange> Changes;
     const int Channels = std::min(FChannels, Other.FChannels);
     for (int Range = 0; Range < boardfacts::NumRanges; ++Range)
         for (int Channel = 0; Channel < Channels; ++Channel)
@@ -54,11 +54,11 @@ QList<TCalChange> TCalBlock::ChangesTo(const TCalBlock &Other) const
                 const uint8_t Old = Byte(Channel, Range, Which);
                 const uint8_t New = Other.Byte(Channel, Range, Which);
                 if (Old != New)
-                    Changes.append({Channel, false, Range, Which, Old, New});
+                    Changes.push_back({Channel, false, Range, Which, Old, New});
             }
     for (int Channel = 0; Channel < Channels; ++Channel)
         if (RangeByte(Channel) != Other.RangeByte(Channel))
-            Changes.append(
+            Changes.push_back(
                 {Channel, true, 0, cbZero, RangeByte(Channel), Other.RangeByte(Channel)});
     return Changes;
 }

@@ -5,10 +5,9 @@
 // its slot stays, so backups and histories name a real card by its PCI
 // address. On the simulation there are none.
 
-#include <QString>
-
 #include <cstdint>
 #include <map>
+#include <string>
 #include <utility>
 
 class TBackendInUse {
@@ -17,8 +16,8 @@ public:
     static TBackendInUse Current();
 
     struct TPlace {
-        QString Address;      // "0000:05:00.0"
-        QString CalBlockFile; // the resourceN file the calibration block is reached through
+        std::string Address;      // "0000:05:00.0"
+        std::string CalBlockFile; // the resourceN file the calibration block is reached through
     };
 
     // The real card at these two addresses; empty fields when none.
@@ -26,10 +25,10 @@ public:
     // False when the driver simulates the cards.
     bool RealBoards() const { return FRealBoards; }
     // The configuration file the driver reads; empty when there is none.
-    QString ConfigFile() const { return FConfigFile; }
+    std::string ConfigFile() const { return FConfigFile; }
 
 private:
     bool FRealBoards = false;
-    QString FConfigFile;
+    std::string FConfigFile;
     std::map<std::pair<uint32_t, uint32_t>, TPlace> FPlaces;
 };

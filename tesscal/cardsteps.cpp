@@ -1,11 +1,10 @@
-#include "cardaccess.h"
+#include "cardsteps.h"
 
-#include "calibration/calregisters.h"
-#include "calibration/statefolder.h"
-#include "calibration/writemarker.h"
+#include "cardaccess/calregisters.h"
+#include "cardaccess/cardselection.h"
+#include "cardaccess/writemarker.h"
 #include "tessbus/statefolder.h"
 #include "tesscal/backupfile.h"
-#include "tesscal/cardselection.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,19 +29,19 @@ bool Writable(const QString &Path, QString *Why)
 
 } // namespace
 
-namespace cardaccess {
+namespace cardsteps {
 
 std::optional<TCardItem> SelectCard(const QString &Text, TConsole &Console, int *Status)
 {
-    QString Error;
-    if (!TCardSelection::IsCardText(Text)) {
+    std::string Error;
+    if (!TCardSelection::IsCardText(Text.toStdString())) {
         *Status = Console.UsageError(
             QStringLiteral("'%1' is neither a card index nor BASE:CALBASE").arg(Text));
         return std::nullopt;
     }
-    auto Card = TCardSelection::Find(Text, &Error);
+    auto Card = TCardSelection::Find(Text.toStdString(), &Error);
     if (!Card)
-        *Status = Console.Fail(Error);
+        *Status = Console.Fail(QString::fromStdString(Error));
     else
         TellInterruptedWrite(*Card, Console);
     return Card;
@@ -52,10 +51,13 @@ std::optional<TCardLock> LockCard(const TCardItem &Card, TCardLock::TMode Mode, 
                                   int *Status)
 {
     const bool Writer = Mode == TCardLock::lmExclusive;
-    const QString Name = QStringLiteral("card %1 (%2)").arg(Card.Index).arg(Card.Text());
+    const QString Name
+        = QStringLiteral("card %1 (%2)").arg(Card.Index).arg(QString::fromStdString(Card.Text()));
     TCardLock Lock;
-    QString Why;
-    switch (Lock.Take(Card, Mode, QStringLiteral("tesscal"), &Why)) {
+    std::string Reason;
+    const TCardLock::TResult Result = Lock.Take(Card, Mode, "tesscal", &Reason);
+    const QString Why = QString::fromStdString(Reason);
+    switch (Result) {
     case TCardLock::lrTaken:
         return Lock;
     case TCardLock::lrBusy:
@@ -79,14 +81,18 @@ std::optional<TCardLock> LockCard(const TCardItem &Card, TCardLock::TMode Mode, 
     return Lock;
 }
 
-TCalHistory History(const TCardItem &Card) { return TCalHistory(TStateFolder::Path(), Card); }
+TCalHistory History(const TCardItem &Card)
+{
+    return TCalHistory(QString::fromStdString(tessbus::StateDirectory()), Card);
+}
 
 void TellInterruptedWrite(const TCardItem &Card, TConsole &Console)
 {
-    if (const auto Left = TWriteMarker(History(Card).MarkerPath()).Find())
+    if (const auto Left = TWriteMarker(History(Card).MarkerPath().toStdString()).Find())
         Console.Message(QStringLiteral("card %1 (%2): %3")
                             .arg(Card.Index)
-                            .arg(Card.Text(), TWriteMarker::Notice(*Left)));
+                            .arg(QString::fromStdString(Card.Text()),
+                                 QString::fromStdString(TWriteMarker::Notice(*Left))));
 }
 
 // The driver cannot say whether a write reaches the card: it keeps a
@@ -96,10 +102,10 @@ void TellInterruptedWrite(const TCardItem &Card, TConsole &Console)
 // write are asked instead.
 bool CanWrite(const TCardItem &Card, QString *Why)
 {
-    if (!Card.CalBlockFile.isEmpty())
+    if (!Card.CalBlockFile.empty())
         // Calibration and range bytes all lie behind base address register 3.
-        return Writable(Card.CalBlockFile, Why);
-    const QString Folder = TStateFolder::Path();
+        return Writable(QString::fromStdString(Card.CalBlockFile), Why);
+    const QString Folder = QString::fromStdString(tessbus::StateDirectory());
     if (Folder.isEmpty()) {
         *Why = QStringLiteral("the driver keeps its registers in memory only, as no state folder "
                               "can be named (set TESSDRV_STATE_DIR or HOME)");
@@ -138,4 +144,4 @@ QString SaveBackup(const TCardItem &Card, const TCalBlock &Block, const QString 
     return Target;
 }
 
-} // namespace cardaccess
+} // namespace cardsteps

@@ -8,8 +8,8 @@
 // time (UTC), the program, channel, range, which byte, the stored byte and
 // the D/A code it gives, old and new. Writing it costs no port access.
 
-#include "calibration/calchange.h"
-#include "calibration/carditem.h"
+#include "cardaccess/calchange.h"
+#include "cardaccess/carditem.h"
 
 #include <QDateTime>
 #include <QList>
@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class TCalHistory {
 public:
@@ -41,7 +42,7 @@ public:
     // are no codes and are left out), all in one write. Nothing to append
     // touches no file. False, with the reason in Error, when the folder or
     // file cannot be made or written.
-    bool Append(const QList<TCalChange> &Changes, const QString &By, QString *Error) const;
+    bool Append(const std::vector<TCalChange> &Changes, const QString &By, QString *Error) const;
 
     // The entries of the file (and of the file under the card's addresses),
     // oldest first; lines that are no entry are skipped. An absent file is

@@ -2,7 +2,7 @@
 // name is replaced, never followed, and a damaged marker still tells of an
 // interrupted write.
 
-#include "calibration/writemarker.h"
+#include "cardaccess/writemarker.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,16 +22,15 @@ TEST(WriteMarker, ALinkAtItsNameIsReplacedNeverFollowed)
     ASSERT_TRUE(Other.open(QIODevice::WriteOnly));
     Other.write("kept");
     Other.close();
-    const TWriteMarker Marker(Name);
-    QString Error;
+    const TWriteMarker Marker(Name.toStdString());
+    std::string Error;
     ASSERT_TRUE(Marker.Place(TWriteMarker::Now("tesscal", "/b.json"), &Error));
     ASSERT_TRUE(Marker.Remove(&Error));
     ASSERT_TRUE(QFile::link(Target, Name));
 
     // A link is no marker this suite left.
     EXPECT_FALSE(Marker.Find());
-    ASSERT_TRUE(Marker.Place(TWriteMarker::Now("tesscal", "/b.json"), &Error))
-        << Error.toStdString();
+    ASSERT_TRUE(Marker.Place(TWriteMarker::Now("tesscal", "/b.json"), &Error)) << Error;
     EXPECT_FALSE(QFileInfo(Name).isSymLink());
     const auto Found = Marker.Find();
     ASSERT_TRUE(Found);
@@ -52,7 +51,7 @@ TEST(WriteMarker, ADamagedMarkerStillTellsOfTheInterruptedWrite)
     ASSERT_TRUE(File.open(QIODevice::WriteOnly));
     File.write("{\"program\": \"tess\\u001b[2Jcal\", \"backup\": 7");
     File.close();
-    const auto Found = TWriteMarker(Name).Find();
+    const auto Found = TWriteMarker(Name.toStdString()).Find();
     ASSERT_TRUE(Found);
     EXPECT_EQ(TWriteMarker::Notice(*Found),
               "the last write of calibration bytes to this card was interrupted: the card may "
@@ -63,15 +62,15 @@ TEST(WriteMarker, ADamagedMarkerStillTellsOfTheInterruptedWrite)
     File.open(QIODevice::WriteOnly | QIODevice::Truncate);
     File.write(R"({"program": "tess\u001b[2Jcal", "pid": 12, "backup": "/b\u0007.json"})");
     File.close();
-    const auto Escaped = TWriteMarker(Name).Find();
+    const auto Escaped = TWriteMarker(Name.toStdString()).Find();
     ASSERT_TRUE(Escaped);
     EXPECT_EQ(Escaped->Program, "tess?[2Jcal");
     EXPECT_EQ(Escaped->Backup, "/b?.json");
 
-    QString Error;
-    EXPECT_TRUE(TWriteMarker(Name).Remove(&Error));
-    EXPECT_FALSE(TWriteMarker(Name).Find());
-    EXPECT_TRUE(TWriteMarker(Name).Remove(&Error));
+    std::string Error;
+    EXPECT_TRUE(TWriteMarker(Name.toStdString()).Remove(&Error));
+    EXPECT_FALSE(TWriteMarker(Name.toStdString()).Find());
+    EXPECT_TRUE(TWriteMarker(Name.toStdString()).Remove(&Error));
 }
 
 } // namespace

@@ -5,14 +5,13 @@
 
 #include "boardfacts/ranges.h"
 #include "boardfacts/registermap.h"
-#include "calibration/calbyte.h"
-#include "calibration/calchange.h"
-
-#include <QList>
+#include "cardaccess/calbyte.h"
+#include "cardaccess/calchange.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class TCalRegisters;
 
@@ -50,7 +49,7 @@ public:
 
     // The bytes of the same channels whose values differ, Old from this
     // block and New from Other, in the order of their ports.
-    QList<TCalChange> ChangesTo(const TCalBlock &Other) const;
+    std::vector<TCalChange> ChangesTo(const TCalBlock &Other) const;
 
     bool operator==(const TCalBlock &) const = default;
 

@@ -7,12 +7,10 @@
 
 #include "boardfacts/models.h"
 
-#include <QList>
-#include <QMetaType>
-#include <QString>
-
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 struct TCardItem {
     // Card indexes asked of the driver at most, whatever count it reports:
@@ -28,10 +26,10 @@ struct TCardItem {
     // The card's PCI address ("0000:05:00.0") when the driver runs real
     // boards; empty on the simulation. Firmware may move a card's I/O
     // addresses, never its slot, so this is what names a real card for good.
-    QString PciAddress;
+    std::string PciAddress;
     // The sysfs file a real card's calibration block is written through;
     // empty on the simulation.
-    QString CalBlockFile;
+    std::string CalBlockFile;
     // The driver simulates the card (a typo in its configuration falls
     // back to the simulation, which a user must be told).
     bool Simulated = true;
@@ -43,18 +41,16 @@ struct TCardItem {
     // each of the first MaxCards indexes one QueryCardInfo and one
     // QueryBARBase. A failed query leaves the addresses 0, so a card whose
     // device ID cannot be read is left out. Real cards get their PCI address.
-    static QList<TCardItem> ListCards(int32_t MaxCards);
+    static std::vector<TCardItem> ListCards(int32_t MaxCards);
 
     // "BASE: " + Base and Bar in four (or more) hexadecimal digits, upper
     // case, each followed by ":", then the model's suffix.
-    QString Text() const;
+    std::string Text() const;
     // How the card's files in the state folder (backups, history) are
     // named: "6C98-E800-EC00" on the simulation, as the driver names its
     // state file, and "6C98-pci-0000:05:00.0" for a real card, whose I/O
     // addresses may change.
-    QString Stem() const;
+    std::string Stem() const;
     // The model's heading: "PCI-VRX-16V Calibration".
-    QString Heading() const;
+    std::string Heading() const;
 };
-
-Q_DECLARE_METATYPE(TCardItem)

@@ -1,11 +1,12 @@
 #include "carditem.h"
 
 #include "boardfacts/registermap.h"
-#include "calibration/backendinuse.h"
-#include "calibration/statefolder.h"
+#include "cardaccess/backendinuse.h"
 #include "driver/tessdrv.h"
+#include "tessbus/statefolder.h"
 
 #include <algorithm>
+#include <cstdio>
 
 std::optional<TCardItem> TCardItem::ForCard(uint32_t DeviceID, uint32_t Base, uint32_t Bar)
 {
@@ -20,9 +21,9 @@ std::optional<TCardItem> TCardItem::ForCard(uint32_t DeviceID, uint32_t Base, ui
     return Item;
 }
 
-QList<TCardItem> TCardItem::ListCards(int32_t MaxCards)
+std::vector<TCardItem> TCardItem::ListCards(int32_t MaxCards)
 {
-    QList<TCardItem> Items;
+    std::vector<TCardItem> Items;
     const TBackendInUse Places = TBackendInUse::Current();
     const int32_t Count = std::min<int32_t>(GetNumCards(), MaxCards);
     for (int32_t CardNum = 0; CardNum < Count; ++CardNum) {
@@ -36,27 +37,22 @@ QList<TCardItem> TCardItem::ListCards(int32_t MaxCards)
             Item->PciAddress = Place.Address;
             Item->CalBlockFile = Place.CalBlockFile;
             Item->Simulated = !Places.RealBoards();
-            Items.append(*Item);
+            Items.push_back(*Item);
         }
     }
     return Items;
 }
 
-QString TCardItem::Text() const
-{
-    return QString::fromStdString(boardfacts::CardText(CardBase, CalBase, Model));
-}
+std::string TCardItem::Text() const { return boardfacts::CardText(CardBase, CalBase, Model); }
 
-QString TCardItem::Stem() const
+std::string TCardItem::Stem() const
 {
     const uint32_t DeviceID = Model ? Model->DeviceID : 0;
-    if (PciAddress.isEmpty())
-        return TStateFolder::CardStem(DeviceID, CardBase, CalBase);
-    const QString Device = QStringLiteral("%1").arg(DeviceID, 4, 16, QLatin1Char('0')).toUpper();
-    return Device + "-pci-" + PciAddress;
+    if (PciAddress.empty())
+        return tessbus::CardStem(DeviceID, CardBase, CalBase);
+    char Device[16];
+    std::snprintf(Device, sizeof Device, "%04X", DeviceID);
+    return Device + ("-pci-" + PciAddress);
 }
 
-QString TCardItem::Heading() const
-{
-    return Model ? QString::fromLatin1(Model->CalibHeading) : QString();
-}
+std::string TCardItem::Heading() const { return Model ? Model->CalibHeading : std::string(); }

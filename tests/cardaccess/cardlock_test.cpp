@@ -3,7 +3,7 @@
 // in it. A second lock of the test process conflicts with its first, as
 // flock belongs to each open file description.
 
-#include "calibration/cardlock.h"
+#include "cardaccess/cardlock.h"
 #include "support/scopedenv.h"
 
 #include <QDir>
@@ -49,7 +49,7 @@ protected:
     QTemporaryDir Temp;
     ScopedEnv State{"TESSDRV_STATE_DIR", Temp.filePath("state").toLocal8Bit()};
     ScopedEnv Folder{"TESSDRV_LOCK_DIR", LockFolder().toLocal8Bit()};
-    QString Why;
+    std::string Why;
 };
 
 TEST_F(CardLockTest, ReadersShareTheCardAndAWriterExcludesEveryone)
@@ -66,7 +66,7 @@ TEST_F(CardLockTest, ReadersShareTheCardAndAWriterExcludesEveryone)
         SCOPED_TRACE(testing::Message() << Case.First << " then " << Case.Second);
         TCardLock First, Second;
         ASSERT_EQ(First.Take(SimulatedCard(), Case.First, "tesscal", &Why), TCardLock::lrTaken)
-            << Why.toStdString();
+            << Why;
         EXPECT_EQ(Second.Take(SimulatedCard(), Case.Second, "Calib", &Why), Case.Expected);
         EXPECT_EQ(Second.Held(), Case.Expected == TCardLock::lrTaken);
         First.Release();
@@ -79,14 +79,14 @@ TEST_F(CardLockTest, ReadersShareTheCardAndAWriterExcludesEveryone)
     // another lock.
     TCardLock Held, Other;
     ASSERT_EQ(Held.Take(SimulatedCard(), lmExclusive, "tesscal", &Why), TCardLock::lrTaken);
-    EXPECT_EQ(Held.Path(), Temp.filePath("state/6C98-E800-EC00.lock"));
+    EXPECT_EQ(QString::fromStdString(Held.Path()), Temp.filePath("state/6C98-E800-EC00.lock"));
     EXPECT_EQ(Other.Take(*TCardItem::ForCard(0x6CB0, 0xD000, 0xD400), lmExclusive, "tesscal", &Why),
               TCardLock::lrTaken);
 }
 
 TEST_F(CardLockTest, TheRefusedAreToldWhoHoldsItWhenTheHintIsSound)
 {
-    const QString Path = TCardLock::PathFor(SimulatedCard());
+    const QString Path = QString::fromStdString(TCardLock::PathFor(SimulatedCard()));
     const QString Us = QString::number(getpid());
     TCardLock Writer, Refused;
     ASSERT_EQ(Writer.Take(SimulatedCard(), TCardLock::lmExclusive, "tesscal", &Why),
@@ -94,7 +94,7 @@ TEST_F(CardLockTest, TheRefusedAreToldWhoHoldsItWhenTheHintIsSound)
     EXPECT_EQ(Contents(Path), ("tesscal " + Us + "\n").toLatin1());
     EXPECT_EQ(Refused.Take(SimulatedCard(), TCardLock::lmShared, "tesscal", &Why),
               TCardLock::lrBusy);
-    EXPECT_EQ(Why, "tesscal (process " + Us + ")");
+    EXPECT_EQ(QString::fromStdString(Why), "tesscal (process " + Us + ")");
 
     // The hint only names; the lock decides. A hint that is gone, names a
     // process that is gone, or is no hint of ours names no one.
@@ -122,7 +122,7 @@ TEST_F(CardLockTest, TheRefusedAreToldWhoHoldsItWhenTheHintIsSound)
 
 TEST_F(CardLockTest, ALockLeftByAKilledProcessBlocksNoOne)
 {
-    const QString Path = TCardLock::PathFor(SimulatedCard());
+    const QString Path = QString::fromStdString(TCardLock::PathFor(SimulatedCard()));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(Path).path()));
     Write(Path, QByteArray());
     // The shell locks its own descriptor and becomes sleep, holding it.
@@ -135,20 +135,21 @@ TEST_F(CardLockTest, ALockLeftByAKilledProcessBlocksNoOne)
         return Lock.Take(SimulatedCard(), TCardLock::lmShared, "tesscal", &Why)
             == TCardLock::lrBusy;
     }));
-    EXPECT_EQ(Why, QStringLiteral("tesscal (process %1)").arg(Holder.processId()));
+    EXPECT_EQ(QString::fromStdString(Why),
+              QStringLiteral("tesscal (process %1)").arg(Holder.processId()));
 
     Holder.kill();
     ASSERT_TRUE(Holder.waitForFinished());
     EXPECT_EQ(Lock.Take(SimulatedCard(), TCardLock::lmExclusive, "Calib", &Why), TCardLock::lrTaken)
-        << Why.toStdString();
+        << Why;
 }
 
 TEST_F(CardLockTest, ARealBoardIsLockedInASharedStickyFolderThatEveryUserCanUse)
 {
     TCardLock Lock;
     ASSERT_EQ(Lock.Take(RealCard(), TCardLock::lmExclusive, "tesscal", &Why), TCardLock::lrTaken)
-        << Why.toStdString();
-    EXPECT_EQ(Lock.Path(), RealLockFile());
+        << Why;
+    EXPECT_EQ(QString::fromStdString(Lock.Path()), RealLockFile());
     struct stat Info {};
     ASSERT_EQ(::stat(QFile::encodeName(LockFolder()).constData(), &Info), 0);
     EXPECT_EQ(Info.st_mode & 07777, 01777u);
@@ -196,7 +197,7 @@ TEST_F(CardLockTest, NothingPlantedInTheSharedFolderIsFollowedOrWaitedOn)
         TCardLock Lock;
         EXPECT_EQ(Lock.Take(RealCard(), TCardLock::lmExclusive, "tesscal", &Why),
                   TCardLock::lrFailed);
-        EXPECT_TRUE(Why.contains(Case.Why)) << Why.toStdString();
+        EXPECT_TRUE(QString::fromStdString(Why).contains(Case.Why)) << Why;
         EXPECT_FALSE(Lock.Held());
         EXPECT_EQ(Contents(Victim), "keep");
     }
@@ -204,7 +205,7 @@ TEST_F(CardLockTest, NothingPlantedInTheSharedFolderIsFollowedOrWaitedOn)
     TCardItem Odd = RealCard();
     Odd.PciAddress = "../../victim";
     TCardLock Lock;
-    EXPECT_EQ(TCardLock::PathFor(Odd), QString());
+    EXPECT_EQ(TCardLock::PathFor(Odd), std::string());
     EXPECT_EQ(Lock.Take(Odd, TCardLock::lmShared, "tesscal", &Why), TCardLock::lrFailed);
 }
 

@@ -3,17 +3,17 @@
 // line, lock it, read its calibration block with a progress line, back it
 // up, and find its history.
 
-#include "calibration/calblock.h"
-#include "calibration/calhistory.h"
-#include "calibration/carditem.h"
-#include "calibration/cardlock.h"
+#include "cardaccess/calblock.h"
+#include "cardaccess/calhistory.h"
+#include "cardaccess/carditem.h"
+#include "cardaccess/cardlock.h"
 #include "tesscal/console.h"
 
 #include <QString>
 
 #include <optional>
 
-namespace cardaccess {
+namespace cardsteps {
 
 // The card Text names; none after reporting why, with the exit status in
 // Status (a usage error when Text cannot name a card at all).
@@ -38,4 +38,4 @@ TCalBlock ReadCard(const TCardItem &Card, TConsole &Console);
 QString SaveBackup(const TCardItem &Card, const TCalBlock &Block, const QString &Path,
                    TConsole &Console);
 
-} // namespace cardaccess
+} // namespace cardsteps

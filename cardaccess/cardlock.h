@@ -12,9 +12,9 @@
 // holders write nothing, since several of them would overwrite each other.
 // The hint never decides anything.
 
-#include "calibration/carditem.h"
+#include "cardaccess/carditem.h"
 
-#include <QString>
+#include <string>
 
 class TCardLock {
 public:
@@ -33,22 +33,22 @@ public:
     TCardLock &operator=(const TCardLock &) = delete;
 
     // The card's lock file; empty when no folder can be named.
-    static QString PathFor(const TCardItem &Card);
+    static std::string PathFor(const TCardItem &Card);
 
     // Takes the card's lock without waiting, Program ("tesscal") being the
     // hint an exclusive holder leaves. A lock held before is released first.
     // On lrBusy Why is "tesscal (process 1234)", or "another program" when
     // the hint is missing or its process gone; on lrFailed the reason.
-    TResult Take(const TCardItem &Card, TMode Mode, const QString &Program, QString *Why);
+    TResult Take(const TCardItem &Card, TMode Mode, const std::string &Program, std::string *Why);
 
     bool Held() const { return FHandle >= 0; }
     // The file of the lock held; empty when none is.
-    QString Path() const { return FPath; }
+    std::string Path() const { return FPath; }
     // Gives the lock up (clearing the hint it wrote); nothing when none is held.
     void Release();
 
 private:
     int FHandle = -1;
     bool FHintWritten = false;
-    QString FPath;
+    std::string FPath;
 };
