@@ -33,7 +33,8 @@ enum tessao_error {
     TESSAO_E_OUT_OF_RANGE = -8, /* a value beyond the range's ends */
     TESSAO_E_CODE = -9,         /* a code outside 0..4095 */
     TESSAO_E_NOT_WRITTEN = -10, /* tessao_get_code before this object wrote the channel */
-    TESSAO_E_MEMORY = -11
+    TESSAO_E_MEMORY = -11,
+    TESSAO_E_UNREADABLE = -12 /* a real board's D/A register does not read back */
 };
 
 /* Opens a card: "0" (its index as "tesscal list" shows it), "D000:D400" (its
@@ -58,6 +59,12 @@ int tessao_set(tessao_card *card, int channel, double value);
 int tessao_set_code(tessao_card *card, int channel, unsigned code);
 /* The code this object last wrote to the channel. */
 int tessao_get_code(const tessao_card *card, int channel, unsigned *code);
+
+/* The code in the channel's D/A register as the driver reads it back, for a
+ * program that did not write it itself. The simulated cards keep it; a real
+ * board's D/A registers need not read back, so there it is
+ * TESSAO_E_UNREADABLE. */
+int tessao_read_code(const tessao_card *card, int channel, unsigned *code);
 
 /* The code tessao_set would write for value, without writing it. */
 int tessao_code_for(const tessao_card *card, int channel, double value, unsigned *code);
