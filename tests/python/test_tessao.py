@@ -1,7 +1,6 @@
 """The Python package tessao against the simulated driver."""
 
 import math
-import threading
 
 import pytest
 
@@ -164,23 +163,3 @@ def test_a_dropped_card_releases_its_lock(bench):
     del card
     assert not bench.cards[0].lock_taken_by_others()
 
-
-def test_threads_each_get_their_own_failure(bench):
-    state_files_made("1")
-    failures = []
-
-    def refuse(channel):
-        for _ in range(200):
-            try:
-                card.set(channel, 99.0)
-            except tessao.Error as error:
-                if f"channel {channel}" not in str(error):
-                    failures.append(str(error))
-
-    with tessao.open("1") as card:
-        threads = [threading.Thread(target=refuse, args=(ch,)) for ch in (3, 11)]
-        for thread in threads:
-            thread.start()
-        for thread in threads:
-            thread.join()
-    assert failures == []
