@@ -36,3 +36,14 @@ def test_an_example_reports_a_refused_value(bench, command):
     assert "7.5" in done.stderr
     assert done.stdout == ""
     assert bench.cards[0].register(1) == 0
+
+
+@pytest.mark.skipif("TESS_TESSOUT_DIR" not in os.environ, reason="tessout is not built")
+def test_the_shell_example_sets_the_channel(bench, monkeypatch):
+    monkeypatch.setenv("PATH", os.environ["TESS_TESSOUT_DIR"] + os.pathsep + os.environ["PATH"])
+    done = run(["sh", os.path.join(EXAMPLES, "set_output.sh"), "0", "1", "2.5V"])
+    assert done.returncode == 0, done.stderr
+    assert bench.cards[0].register(1) == 2048
+    refused = run(["sh", os.path.join(EXAMPLES, "set_output.sh"), "0", "1", "7.5V"])
+    assert refused.returncode != 0
+    assert bench.cards[0].register(1) == 2048
