@@ -84,17 +84,21 @@ def test_reload_reads_a_new_calibration(bench):
 # (call, TESSAO_E_* code, words the message must hold) on channel 0, 0-5V,
 # of the 4-channel card.
 REFUSED = [
-    (lambda card: card.set(0, 5.001), ErrorCode.OUT_OF_RANGE, ["5.001", "channel 0"]),
-    (lambda card: card.set(0, -0.1), ErrorCode.OUT_OF_RANGE, ["-0.1"]),
-    (lambda card: card.set(0, math.nan), ErrorCode.VALUE, []),
-    (lambda card: card.set(0, math.inf), ErrorCode.VALUE, []),
-    (lambda card: card.set(4, 1.0), ErrorCode.CHANNEL, ["4"]),
-    (lambda card: card.set(-1, 1.0), ErrorCode.CHANNEL, ["-1"]),
-    (lambda card: card.set(2**32, 1.0), ErrorCode.CHANNEL, [str(2**32)]),
-    (lambda card: card.set_code(0, 4096), ErrorCode.CODE, ["4096"]),
-    (lambda card: card.set_code(0, -1), ErrorCode.CODE, ["-1"]),
-    (lambda card: card.set_code(0, 2**32), ErrorCode.CODE, [str(2**32)]),
-    (lambda card: card.code(0), ErrorCode.NOT_WRITTEN, []),
+    pytest.param(lambda card: card.set(0, 5.001), ErrorCode.OUT_OF_RANGE, ["5.001", "channel 0"],
+                 id="above the range"),
+    pytest.param(lambda card: card.set(0, -0.1), ErrorCode.OUT_OF_RANGE, ["-0.1"],
+                 id="below the range"),
+    pytest.param(lambda card: card.set(0, math.nan), ErrorCode.VALUE, [], id="NaN"),
+    pytest.param(lambda card: card.set(0, math.inf), ErrorCode.VALUE, [], id="infinity"),
+    pytest.param(lambda card: card.set(4, 1.0), ErrorCode.CHANNEL, ["4"], id="channel past the last"),
+    pytest.param(lambda card: card.set(-1, 1.0), ErrorCode.CHANNEL, ["-1"], id="negative channel"),
+    pytest.param(lambda card: card.set(2**32, 1.0), ErrorCode.CHANNEL, [str(2**32)],
+                 id="channel beyond C's int"),
+    pytest.param(lambda card: card.set_code(0, 4096), ErrorCode.CODE, ["4096"], id="code 4096"),
+    pytest.param(lambda card: card.set_code(0, -1), ErrorCode.CODE, ["-1"], id="negative code"),
+    pytest.param(lambda card: card.set_code(0, 2**32), ErrorCode.CODE, [str(2**32)],
+                 id="code beyond C's unsigned"),
+    pytest.param(lambda card: card.code(0), ErrorCode.NOT_WRITTEN, [], id="code never written"),
 ]
 
 
