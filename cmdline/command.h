@@ -1,10 +1,9 @@
 #pragma once
-// One sub-command of tesscal: its name, its one-line summary, its arguments
-// and options for the command line and its help, and what it does. What
-// several commands share lies beside it: reaching a card in cardsteps.h,
-// describing one in cardtext.h.
+// One sub-command of a command-line program: its name, its one-line
+// summary, its arguments and options for the command line and its help, and
+// what it does.
 
-#include "tesscal/console.h"
+#include "cmdline/console.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>

@@ -3,7 +3,6 @@
 #include "platform/helptext.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -63,8 +62,7 @@ int TCommandLine::Run(const QStringList &Arguments, TConsole &Console) const
     if (!Parser.parse(Arguments))
         return Console.UsageError(Parser.errorText());
     if (Parser.isSet(VersionOption)) {
-        Console.Print(QCoreApplication::applicationName() + " "
-                      + QCoreApplication::applicationVersion());
+        Console.Print(FProgram.Name + " " + FProgram.Version);
         return esSuccess;
     }
     if (Parser.isSet(HelpOption)) {
@@ -87,9 +85,9 @@ int TCommandLine::Run(const QStringList &Arguments, TConsole &Console) const
     return Command->Run(Parser, Given, Console);
 }
 
-QStringList TCommandLine::SynopsisParts(const TCommand &Command)
+QStringList TCommandLine::SynopsisParts(const TCommand &Command) const
 {
-    QStringList Parts{"tesscal " + Command.Name()};
+    QStringList Parts{FProgram.Name + " " + Command.Name()};
     const QStringList Required = Command.RequiredOptions();
     for (const QCommandLineOption &Option : Command.Options())
         Parts << (Required.contains(Option.names().first()) ? OptionText(Option)
@@ -100,14 +98,15 @@ QStringList TCommandLine::SynopsisParts(const TCommand &Command)
     return Parts;
 }
 
-QString TCommandLine::Synopsis(const TCommand &Command) { return SynopsisParts(Command).join(' '); }
+QString TCommandLine::Synopsis(const TCommand &Command) const
+{
+    return SynopsisParts(Command).join(' ');
+}
 
 QString TCommandLine::GeneralHelp() const
 {
-    QString Text
-        = "Usage: tesscal [--json] COMMAND [ARGUMENTS]\n"
-          "Back up, restore, compare and trace the calibration of the analog-output cards.\n\n"
-          "Commands:\n";
+    QString Text = "Usage: " + FProgram.Name + " [--json] COMMAND [ARGUMENTS]\n" + FProgram.Purpose
+        + "\n\nCommands:\n";
     for (const auto &Command : FCommands)
         Text += HelpEntry(Command->Name(), Command->Summary());
     Text += "\nOptions:\n";
@@ -115,18 +114,13 @@ QString TCommandLine::GeneralHelp() const
         Text += HelpEntry((Option.names().size() > 1 ? "-h, --" : "--")
                               + Option.names().constLast(),
                           Option.description());
-    Text += "\n"
-        + Wrapped("CARD is a card's index as 'tesscal list' prints it, or its two addresses as "
-                  "Calib shows them (E800:EC00). Backups, and the history of every code Calib or "
-                  "tesscal changed, are kept in the driver's state folder: TESSDRV_STATE_DIR, "
-                  "else $XDG_STATE_HOME/tessdrv, else ~/.local/state/tessdrv.",
-                  0, 0)
-        + "\nRun 'tesscal COMMAND --help' for a command's arguments.\n"
-          "Exit status: 0 on success, 1 on a failure tesscal reports, 2 on a usage error.";
+    Text += "\n" + Wrapped(FProgram.Notes, 0, 0) + "\nRun '" + FProgram.Name
+        + " COMMAND --help' for a command's arguments.\nExit status: 0 on success, 1 on a failure "
+        + FProgram.Name + " reports, 2 on a usage error.";
     return Text;
 }
 
-QString TCommandLine::CommandHelp(const TCommand &Command)
+QString TCommandLine::CommandHelp(const TCommand &Command) const
 {
     const QString Usage = "Usage: ";
     QString Text = Usage + WrappedWords(SynopsisParts(Command), Usage.size(), Usage.size()) + "\n"
