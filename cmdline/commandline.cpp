@@ -1,5 +1,6 @@
 #include "commandline.h"
 
+#include "cmdline/negativenumbers.h"
 #include "platform/helptext.h"
 
 #include <QCommandLineParser>
@@ -23,6 +24,16 @@ QString OptionText(const QCommandLineOption &Option)
     if (!Option.valueName().isEmpty())
         Text += ' ' + Option.valueName();
     return Text;
+}
+
+// The long names of the command's options that take a value.
+QStringList ValueOptions(const TCommand &Command)
+{
+    QStringList Names;
+    for (const QCommandLineOption &Option : Command.Options())
+        if (!Option.valueName().isEmpty())
+            Names << Option.names();
+    return Names;
 }
 
 // The first argument that is no option: the command's name.
@@ -53,13 +64,17 @@ int TCommandLine::Run(const QStringList &Arguments, TConsole &Console) const
 
     QCommandLineParser Parser;
     Parser.addOptions({HelpOption, VersionOption, JsonOption});
+    TNegativeNumbers Negative;
+    QStringList Parsed = Arguments;
     if (Command) {
+        if (Command->TakesNegativeNumbers())
+            Parsed = Negative.Take(Arguments, ValueOptions(*Command));
         Parser.addPositionalArgument(Command->Name(), Command->Summary());
         for (const TArgument &Argument : Command->Arguments())
             Parser.addPositionalArgument(Argument.Name, Argument.Description);
         Parser.addOptions(Command->Options());
     }
-    if (!Parser.parse(Arguments))
+    if (!Parser.parse(Parsed))
         return Console.UsageError(Parser.errorText());
     if (Parser.isSet(VersionOption)) {
         Console.Print(FProgram.Name + " " + FProgram.Version);
@@ -74,12 +89,13 @@ int TCommandLine::Run(const QStringList &Arguments, TConsole &Console) const
     if (!Command)
         return Console.UsageError(QStringLiteral("'%1' is not a command").arg(Name));
 
-    const QStringList Given = Parser.positionalArguments().mid(1);
+    const QStringList Given = Negative.Restore(Parser.positionalArguments()).mid(1);
     const QList<TArgument> Expected = Command->Arguments();
     const auto Required = std::count_if(
         Expected.begin(), Expected.end(),
         [](const TArgument &Argument) { return !Argument.Optional; });
-    if (Given.size() < Required || Given.size() > Expected.size())
+    const bool Repeated = !Expected.isEmpty() && Expected.constLast().Repeated;
+    if (Given.size() < Required || (!Repeated && Given.size() > Expected.size()))
         return Console.UsageError(QStringLiteral("usage: %1").arg(Synopsis(*Command)));
     Console.SetJson(Parser.isSet(JsonOption));
     return Command->Run(Parser, Given, Console);
@@ -93,8 +109,10 @@ QStringList TCommandLine::SynopsisParts(const TCommand &Command) const
         Parts << (Required.contains(Option.names().first()) ? OptionText(Option)
                                                             : "[" + OptionText(Option) + "]");
     Parts << "[--json]";
-    for (const TArgument &Argument : Command.Arguments())
-        Parts << (Argument.Optional ? "[" + Argument.Name + "]" : Argument.Name);
+    for (const TArgument &Argument : Command.Arguments()) {
+        const QString Name = Argument.Repeated ? Argument.Name + "..." : Argument.Name;
+        Parts << (Argument.Optional ? "[" + Name + "]" : Name);
+    }
     return Parts;
 }
 
@@ -125,6 +143,8 @@ QString TCommandLine::CommandHelp(const TCommand &Command) const
     const QString Usage = "Usage: ";
     QString Text = Usage + WrappedWords(SynopsisParts(Command), Usage.size(), Usage.size()) + "\n"
         + Wrapped(Command.Summary(), 0, 0) + "\n";
+    for (const QString &Paragraph : Command.Details())
+        Text += "\n" + Wrapped(Paragraph, 0, 0) + "\n";
     if (!Command.Arguments().isEmpty()) {
         Text += "\nArguments:\n";
         for (const TArgument &Argument : Command.Arguments())
