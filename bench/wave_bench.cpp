@@ -4,7 +4,7 @@
 // The loop is tessout's own (TWaveRun), through the outputs library.
 
 #include "privatecard.h"
-#include "tessout/outputcard.h"
+#include "tessout/cardoutputs.h"
 #include "tessout/waverun.h"
 
 #include <benchmark/benchmark.h>
@@ -30,7 +30,7 @@ void BM_WaveDeadlines(benchmark::State &State)
 {
     TPrivateCard Private("0x6C98 0xE800 0xEC00");
     QString Error;
-    const auto Card = TOutputCard::Open(QStringLiteral("0"), Error);
+    const auto Card = TCardOutputs::Open(QStringLiteral("0"), Error);
     if (!Card) {
         State.SkipWithError(Error.toStdString().c_str());
         return;

@@ -78,6 +78,11 @@ void TCalRegisters::WriteOutput(int Channel, uint16_t Code) const
     OutPort(CardBase + boardfacts::DaRegister(Channel), Code);
 }
 
+uint16_t TCalRegisters::ReadOutput(int Channel) const
+{
+    return static_cast<uint16_t>(InPort(CardBase + boardfacts::DaRegister(Channel)));
+}
+
 void TCalRegisters::ReadStatus() const
 {
     InPortB(CardBase + boardfacts::FirstStatusRegister);

@@ -32,6 +32,9 @@ public:
     void WriteRange(int Channel, uint8_t Range) const;
 
     void WriteOutput(int Channel, uint16_t Code) const;
+    // The channel's D/A register as the driver reads it back: the simulated
+    // cards keep it, a real board's need not.
+    uint16_t ReadOutput(int Channel) const;
     // The two status reads of a card selection, in the card's order.
     void ReadStatus() const;
 

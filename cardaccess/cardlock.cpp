@@ -1,6 +1,7 @@
 #include "cardlock.h"
 
 #include "folders.h"
+#include "pciaddress.h"
 #include "tessbus/statefolder.h"
 
 #include <cerrno>
@@ -23,11 +24,6 @@ constexpr int MaxHintSize = 96;
 
 std::string Reason(int Error) { return Error == ELOOP ? "it is a symbolic link" : strerror(Error); }
 
-bool IsHex(char C)
-{
-    return (C >= '0' && C <= '9') || (C >= 'a' && C <= 'f') || (C >= 'A' && C <= 'F');
-}
-
 bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 
 // Whether Text[Pos..] starts with Count characters that pass Test; moves
@@ -38,19 +34,6 @@ template <typename TTest> bool Skip(const std::string &Text, size_t &Pos, size_t
         if (Pos >= Text.size() || !Test(Text[Pos]))
             return false;
     return true;
-}
-
-// As sysfs names a PCI device: "0000:05:00.0". Anything else must not become
-// part of a path.
-bool IsPciAddress(const std::string &Text)
-{
-    const size_t Domain = Text.find(':');
-    if (Domain < 4 || Domain > 8 || Domain == std::string::npos)
-        return false;
-    size_t Pos = 0;
-    return Skip(Text, Pos, Domain, IsHex) && Text[Pos++] == ':' && Skip(Text, Pos, 2, IsHex)
-        && Pos < Text.size() && Text[Pos++] == ':' && Skip(Text, Pos, 2, IsHex) && Pos < Text.size()
-        && Text[Pos++] == '.' && Pos + 1 == Text.size() && Text[Pos] >= '0' && Text[Pos] <= '7';
 }
 
 std::string RealBoardLockFolder()
@@ -151,20 +134,33 @@ pid_t ParseHint(std::string Hint, std::string *Program)
     return static_cast<pid_t>(std::atoi(Hint.c_str() + Space + 1));
 }
 
-// "tesscal (process 1234)" from the file's hint, or "another program" when
-// there is no hint, it is no hint of ours, or its process is gone.
-std::string Holder(int Handle)
+// The live process the file's hint names, with its program in Program; 0
+// when there is no hint, it is no hint of ours, or its process is gone.
+pid_t HintedProcess(int Handle, std::string *Program)
 {
-    const std::string Unknown = "another program";
     char Buffer[MaxHintSize + 1];
     const ssize_t Size = ::pread(Handle, Buffer, MaxHintSize + 1, 0);
     if (Size <= 0 || Size > MaxHintSize)
-        return Unknown;
+        return 0;
+    const pid_t Process = ParseHint(std::string(Buffer, static_cast<size_t>(Size)), Program);
+    return Process > 0 && Alive(Process) ? Process : 0;
+}
+
+// "tesscal (process 1234)" from the file's hint, or "another program".
+std::string Holder(int Handle)
+{
     std::string Program;
-    const pid_t Process = ParseHint(std::string(Buffer, static_cast<size_t>(Size)), &Program);
-    if (Process <= 0 || !Alive(Process))
-        return Unknown;
+    const pid_t Process = HintedProcess(Handle, &Program);
+    if (Process == 0)
+        return "another program";
     return Program + " (process " + std::to_string(Process) + ")";
+}
+
+bool WriteHint(int Handle, const std::string &Program)
+{
+    const std::string Hint = Program + " " + std::to_string(::getpid()) + "\n";
+    return ::ftruncate(Handle, 0) == 0
+        && ::pwrite(Handle, Hint.data(), Hint.size(), 0) == static_cast<ssize_t>(Hint.size());
 }
 
 } // namespace
@@ -191,7 +187,7 @@ TCardLock &TCardLock::operator=(TCardLock &&Other) noexcept
 std::string TCardLock::PathFor(const TCardItem &Card)
 {
     if (!Card.PciAddress.empty())
-        return IsPciAddress(Card.PciAddress)
+        return cardaccess::IsPciAddress(Card.PciAddress)
             ? RealBoardLockFolder() + "/" + Card.PciAddress + ".lock"
             : std::string();
     const std::string Folder = tessbus::StateDirectory();
@@ -241,11 +237,9 @@ TCardLock::TResult TCardLock::Take(const TCardItem &Card, TMode Mode, const std:
     }
     FHandle = Handle;
     FPath = Path;
-    if (Mode == lmExclusive && Writable) {
-        const std::string Hint = Program + " " + std::to_string(::getpid()) + "\n";
-        FHintWritten = ::ftruncate(Handle, 0) == 0
-            && ::pwrite(Handle, Hint.data(), Hint.size(), 0) == static_cast<ssize_t>(Hint.size());
-    }
+    std::string Named;
+    if (Writable && (Mode == lmExclusive || HintedProcess(Handle, &Named) == 0))
+        FHintWritten = WriteHint(Handle, Program);
     return lrTaken;
 }
 
@@ -256,7 +250,11 @@ void TCardLock::Release()
     // The hint goes while the lock is still held, so that it never names a
     // program that holds nothing. Should that fail, the hint is left to name
     // a process that ends soon; it decides nothing.
-    [[maybe_unused]] const int Cleared = FHintWritten ? ::ftruncate(FHandle, 0) : 0;
+    // A shared holder's hint may have been replaced by another's since.
+    std::string Named;
+    if (FHintWritten && HintedProcess(FHandle, &Named) == ::getpid()) {
+        [[maybe_unused]] const int Cleared = ::ftruncate(FHandle, 0);
+    }
     ::close(FHandle);
     FHandle = -1;
     FHintWritten = false;

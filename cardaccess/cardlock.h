@@ -7,10 +7,12 @@
 // driver's state folder. The kernel drops a flock when its holder dies, so a
 // killed program blocks no one.
 //
-// flock cannot tell who holds it: an exclusive holder writes "PROGRAM PID"
-// into the file as a hint for the message of whoever is refused. Shared
-// holders write nothing, since several of them would overwrite each other.
-// The hint never decides anything.
+// flock cannot tell who holds it: a holder writes "PROGRAM PID" into the
+// file as a hint for the message of whoever is refused. An exclusive holder
+// always does; a shared one (a program driving the outputs, a reader) only
+// while no live process is named there, so that several shared holders do
+// not overwrite each other, and a later one is named once the first is gone.
+// Each clears only its own hint. The hint never decides anything.
 
 #include "cardaccess/carditem.h"
 
@@ -36,7 +38,7 @@ public:
     static std::string PathFor(const TCardItem &Card);
 
     // Takes the card's lock without waiting, Program ("tesscal") being the
-    // hint an exclusive holder leaves. A lock held before is released first.
+    // hint it leaves. A lock held before is released first.
     // On lrBusy Why is "tesscal (process 1234)", or "another program" when
     // the hint is missing or its process gone; on lrFailed the reason.
     TResult Take(const TCardItem &Card, TMode Mode, const std::string &Program, std::string *Why);

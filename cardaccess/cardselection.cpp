@@ -1,5 +1,7 @@
 #include "cardselection.h"
 
+#include "pciaddress.h"
+
 #include "boardfacts/registermap.h"
 #include "driver/tessdrv.h"
 
@@ -84,6 +86,21 @@ bool ParsePair(const std::string &Text, uint32_t *Base, uint32_t *CalBase)
     return true;
 }
 
+// "pci:0000:05:00.0", in either case: a real board's slot, as sysfs names it
+// (lower case).
+bool ParsePciName(const std::string &Text, std::string *Address)
+{
+    if (!StartsWithNoCase(Text, 0, "pci:"))
+        return false;
+    std::string Rest = Text.substr(4);
+    for (char &C : Rest)
+        C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+    if (!cardaccess::IsPciAddress(Rest))
+        return false;
+    *Address = Rest;
+    return true;
+}
+
 bool IsIndex(const std::string &Text)
 {
     if (Text.empty() || Text.size() > 9)
@@ -104,7 +121,9 @@ std::string NotACard(const std::string &Text)
 bool TCardSelection::IsCardText(const std::string &Text)
 {
     uint32_t Base = 0, CalBase = 0;
-    return IsIndex(Text) || ParsePair(Trimmed(Text), &Base, &CalBase);
+    std::string Address;
+    return IsIndex(Text) || ParsePair(Trimmed(Text), &Base, &CalBase)
+        || ParsePciName(Trimmed(Text), &Address);
 }
 
 std::vector<TCardItem> TCardSelection::Cards(std::string *Error)
@@ -120,6 +139,8 @@ std::optional<TCardItem> TCardSelection::Find(const std::string &Text, std::stri
 {
     if (uint32_t Base = 0, CalBase = 0; ParsePair(Trimmed(Text), &Base, &CalBase))
         return AtAddresses(Base, CalBase, Error);
+    if (std::string Address; ParsePciName(Trimmed(Text), &Address))
+        return AtPciAddress(Address, Error);
     if (!IsIndex(Text)) {
         *Error = NotACard(Text);
         return std::nullopt;

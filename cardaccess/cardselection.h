@@ -1,7 +1,8 @@
 #pragma once
 // Finding the card a command names. CARD is the driver's card index as
 // "tesscal list" prints it, or the card's two addresses as Calib shows them,
-// "E800:EC00" (Calib's whole entry, "BASE: E800:EC00:4", is taken too).
+// "E800:EC00" (Calib's whole entry, "BASE: E800:EC00:4", is taken too), or
+// a real board's slot, "pci:0000:05:00.0".
 
 #include "cardaccess/carditem.h"
 

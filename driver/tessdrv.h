@@ -25,6 +25,9 @@ uint32_t InPortB(uint32_t Port);
 // Writes a byte (0..255) to an absolute I/O port.
 void OutPortB(uint32_t Port, uint32_t Value);
 
+// Reads the 16-bit word at an absolute I/O port.
+uint32_t InPort(uint32_t Port);
+
 // Writes a 16-bit word (0..65535) to an absolute I/O port.
 void OutPort(uint32_t Port, uint32_t Value);
 }

@@ -37,8 +37,13 @@ bool IsSafeGroupName(const std::string &Group)
 std::string UdevRule(const std::vector<uint16_t> &Vendors, const std::string &Group)
 {
     std::string Devices;
-    for (const boardfacts::Model &Model : boardfacts::Models())
-        Devices += (Devices.empty() ? "" : "|") + Hex4(Model.DeviceID);
+    for (const boardfacts::Model &Model : boardfacts::Models()) {
+        // Appended in two steps: GCC 12 warns of an overlap that cannot be
+        // in "literal" + temporary.
+        if (!Devices.empty())
+            Devices += '|';
+        Devices += Hex4(Model.DeviceID);
+    }
     std::string Rule = "# libtessdrv.so.1: lets the group " + Group
         + " read and write the boards' I/O registers.\n"
           "# Install as /etc/udev/rules.d/70-tessdrv.rules, then run\n"

@@ -26,7 +26,7 @@ QList<TArgument> TGetCommand::Arguments() const
             {"CH", "A channel, counted from 0; every channel when none is given.", true, true}};
 }
 
-bool TGetCommand::Describe(const TOutputCard &Card, int Channel, QJsonObject &Json,
+bool TGetCommand::Describe(const TCardOutputs &Card, int Channel, QJsonObject &Json,
                            bool &Unreadable, TConsole &Console)
 {
     Json = {{"channel", Channel},

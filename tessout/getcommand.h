@@ -8,7 +8,7 @@
 
 #include <QJsonObject>
 
-class TOutputCard;
+class TCardOutputs;
 
 class TGetCommand : public TCommand {
 public:
@@ -23,7 +23,7 @@ private:
     // One channel as JSON: null code and value when the register does not
     // read back, a null range when its byte names none. False after a
     // failure the library reported.
-    static bool Describe(const TOutputCard &Card, int Channel, QJsonObject &Json, bool &Unreadable,
+    static bool Describe(const TCardOutputs &Card, int Channel, QJsonObject &Json, bool &Unreadable,
                          TConsole &Console);
     static QString Line(const QJsonObject &Channel);
 };

@@ -11,16 +11,16 @@ std::optional<int> ChannelArgument(const QString &Text, TConsole &Console, int &
     return std::nullopt;
 }
 
-std::unique_ptr<TOutputCard> OpenCard(const QString &Name, TConsole &Console, int &Status)
+std::unique_ptr<TCardOutputs> OpenCard(const QString &Name, TConsole &Console, int &Status)
 {
     QString Error;
-    auto Card = TOutputCard::Open(Name, Error);
+    auto Card = TCardOutputs::Open(Name, Error);
     if (!Card)
         Status = Console.Fail(Error);
     return Card;
 }
 
-std::optional<TChannelRange> ChannelRange(const TOutputCard &Card, int Channel, TConsole &Console,
+std::optional<TChannelRange> ChannelRange(const TCardOutputs &Card, int Channel, TConsole &Console,
                                           int &Status)
 {
     int Result = 0;

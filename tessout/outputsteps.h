@@ -3,7 +3,7 @@
 // a channel's range, and values in text and JSON.
 
 #include "cmdline/console.h"
-#include "tessout/outputcard.h"
+#include "tessout/cardoutputs.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -14,9 +14,9 @@
 // A channel number as given, or nullopt after a usage error (Status 2).
 std::optional<int> ChannelArgument(const QString &Text, TConsole &Console, int &Status);
 // The card, or nullptr after the library's message (Status 1).
-std::unique_ptr<TOutputCard> OpenCard(const QString &Name, TConsole &Console, int &Status);
+std::unique_ptr<TCardOutputs> OpenCard(const QString &Name, TConsole &Console, int &Status);
 // The channel's range, or nullopt after the library's message (Status 1).
-std::optional<TChannelRange> ChannelRange(const TOutputCard &Card, int Channel, TConsole &Console,
+std::optional<TChannelRange> ChannelRange(const TCardOutputs &Card, int Channel, TConsole &Console,
                                           int &Status);
 
 // "2.5000 V"

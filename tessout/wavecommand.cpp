@@ -149,7 +149,7 @@ std::optional<TWaveform> TWaveCommand::Waveform(const TRequest &Request, int Cha
     return Wave;
 }
 
-std::optional<unsigned> TWaveCommand::Restore(TOutputCard &Card, int Channel,
+std::optional<unsigned> TWaveCommand::Restore(TCardOutputs &Card, int Channel,
                                               const TChannelRange &Range,
                                               std::optional<unsigned> Before, TConsole &Console)
 {

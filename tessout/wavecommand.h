@@ -11,7 +11,7 @@
 
 #include <optional>
 
-class TOutputCard;
+class TCardOutputs;
 struct TChannelRange;
 class TWaveRun;
 
@@ -42,7 +42,7 @@ private:
     static std::optional<TWaveform> Waveform(const TRequest &Request, int Channel,
                                              const TChannelRange &Range, TConsole &Console);
     // Back to the code before, or to the zero point; the code written.
-    static std::optional<unsigned> Restore(TOutputCard &Card, int Channel,
+    static std::optional<unsigned> Restore(TCardOutputs &Card, int Channel,
                                            const TChannelRange &Range,
                                            std::optional<unsigned> Before, TConsole &Console);
     static void Report(const TWaveRun &Run, const TRequest &Request, const TWaveform &Wave,

@@ -1,6 +1,6 @@
 #include "waverun.h"
 
-#include "tessout/outputcard.h"
+#include "tessout/cardoutputs.h"
 
 #include <tessao.h>
 
@@ -14,7 +14,7 @@ constexpr int64_t NsPerSecond = 1'000'000'000;
 
 } // namespace
 
-TWaveRun::TWaveRun(TOutputCard &Card, int Channel, const TWaveform &Wave, int Rate)
+TWaveRun::TWaveRun(TCardOutputs &Card, int Channel, const TWaveform &Wave, int Rate)
     : FCard(Card), FChannel(Channel), FWave(Wave), FRate(Rate)
 {}
 

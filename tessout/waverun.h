@@ -15,11 +15,11 @@
 #include <functional>
 #include <vector>
 
-class TOutputCard;
+class TCardOutputs;
 
 class TWaveRun {
 public:
-    TWaveRun(TOutputCard &Card, int Channel, const TWaveform &Wave, int Rate);
+    TWaveRun(TCardOutputs &Card, int Channel, const TWaveform &Wave, int Rate);
 
     std::chrono::nanoseconds Tolerance() const;
 
@@ -44,7 +44,7 @@ private:
     static bool SleepUntil(int64_t Deadline, const std::function<bool()> &Stop);
     static int64_t NowNs();
 
-    TOutputCard &FCard;
+    TCardOutputs &FCard;
     int FChannel;
     TWaveform FWave;
     int FRate;

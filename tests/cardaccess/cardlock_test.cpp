@@ -111,13 +111,30 @@ TEST_F(CardLockTest, TheRefusedAreToldWhoHoldsItWhenTheHintIsSound)
     Write(Path, "tesscal " + Us.toLatin1() + "\n");
     Writer.Release();
     EXPECT_EQ(Contents(Path), QByteArray());
+    // A shared holder names itself while no live process is named, so that
+    // a program driving the outputs is named to a calibration it blocks; it
+    // never replaces a live holder's hint and clears only its own.
     TCardLock Reader;
-    ASSERT_EQ(Reader.Take(SimulatedCard(), TCardLock::lmShared, "tesscal", &Why),
+    ASSERT_EQ(Reader.Take(SimulatedCard(), TCardLock::lmShared, "tessout", &Why),
               TCardLock::lrTaken);
-    EXPECT_EQ(Contents(Path), QByteArray());
+    EXPECT_EQ(Contents(Path), ("tessout " + Us + "\n").toLatin1());
     EXPECT_EQ(Refused.Take(SimulatedCard(), TCardLock::lmExclusive, "tesscal", &Why),
               TCardLock::lrBusy);
-    EXPECT_EQ(Why, "another program");
+    EXPECT_EQ(QString::fromStdString(Why), "tessout (process " + Us + ")");
+    Reader.Release();
+    EXPECT_EQ(Contents(Path), QByteArray());
+
+    const QByteArray Live = "Outputs 1\n"; // process 1 always runs
+    Write(Path, Live);
+    ASSERT_EQ(Reader.Take(SimulatedCard(), TCardLock::lmShared, "tessout", &Why),
+              TCardLock::lrTaken);
+    EXPECT_EQ(Contents(Path), Live);
+    Reader.Release();
+    EXPECT_EQ(Contents(Path), Live);
+    Write(Path, "Outputs 999999999\n");
+    ASSERT_EQ(Reader.Take(SimulatedCard(), TCardLock::lmShared, "tessout", &Why),
+              TCardLock::lrTaken);
+    EXPECT_EQ(Contents(Path), ("tessout " + Us + "\n").toLatin1());
 }
 
 TEST_F(CardLockTest, ALockLeftByAKilledProcessBlocksNoOne)

@@ -79,8 +79,8 @@ TEST_F(TessCalCardInUseTest, WritersNeedTheCardToThemselvesAndReadersNeedNoWrite
     }
     EXPECT_FALSE(QFile::exists(Path("copy.json")));
 
-    // A reader holds it: readers go on, writers are refused. Readers leave
-    // no hint of who they are.
+    // A reader holds it: readers go on, writers are refused, naming the
+    // reader, which left its hint as no live holder was named.
     ASSERT_EQ(Holder.Take(Item4, TCardLock::lmShared, "tesscal", &Why), TCardLock::lrTaken);
     for (const QStringList &Reader : Readers) {
         SCOPED_TRACE(Reader.join(' ').toStdString());
@@ -92,7 +92,8 @@ TEST_F(TessCalCardInUseTest, WritersNeedTheCardToThemselvesAndReadersNeedNoWrite
     const TRun Refused = Run(Restore);
     EXPECT_EQ(Refused.Status, 1);
     EXPECT_EQ(Refused.Err,
-              "tesscal: " + Card4Text + " is in use by another program; nothing written\n");
+              "tesscal: " + Card4Text + " is in use by "
+                  + QStringLiteral("tesscal (process %1)").arg(getpid()) + "; nothing written\n");
     ExpectNothingWritten();
 
     Holder.Release();

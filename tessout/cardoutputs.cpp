@@ -1,22 +1,22 @@
-#include "outputcard.h"
+#include "cardoutputs.h"
 
 #include <tessao.h>
 
-std::unique_ptr<TOutputCard> TOutputCard::Open(const QString &Name, QString &Error)
+std::unique_ptr<TCardOutputs> TCardOutputs::Open(const QString &Name, QString &Error)
 {
     tessao_card *Card = nullptr;
     if (tessao_open(Name.toLocal8Bit().constData(), &Card) != TESSAO_OK) {
         Error = QString::fromLocal8Bit(tessao_error_message(nullptr));
         return nullptr;
     }
-    return std::unique_ptr<TOutputCard>(new TOutputCard(Card));
+    return std::unique_ptr<TCardOutputs>(new TCardOutputs(Card));
 }
 
-TOutputCard::~TOutputCard() { tessao_close(FCard); }
+TCardOutputs::~TCardOutputs() { tessao_close(FCard); }
 
-int TOutputCard::Channels() const { return tessao_channel_count(FCard); }
+int TCardOutputs::Channels() const { return tessao_channel_count(FCard); }
 
-std::optional<TChannelRange> TOutputCard::Range(int Channel, int &Status) const
+std::optional<TChannelRange> TCardOutputs::Range(int Channel, int &Status) const
 {
     TChannelRange Range;
     const char *Name = nullptr;
@@ -36,26 +36,26 @@ std::optional<TChannelRange> TOutputCard::Range(int Channel, int &Status) const
     return Range;
 }
 
-int TOutputCard::Set(int Channel, double Value) { return tessao_set(FCard, Channel, Value); }
+int TCardOutputs::Set(int Channel, double Value) { return tessao_set(FCard, Channel, Value); }
 
-int TOutputCard::SetCode(int Channel, unsigned Code)
+int TCardOutputs::SetCode(int Channel, unsigned Code)
 {
     return tessao_set_code(FCard, Channel, Code);
 }
 
-int TOutputCard::ReadCode(int Channel, unsigned &Code) const
+int TCardOutputs::ReadCode(int Channel, unsigned &Code) const
 {
     return tessao_read_code(FCard, Channel, &Code);
 }
 
-int TOutputCard::CodeFor(int Channel, double Value, unsigned &Code) const
+int TCardOutputs::CodeFor(int Channel, double Value, unsigned &Code) const
 {
     return tessao_code_for(FCard, Channel, Value, &Code);
 }
 
-int TOutputCard::ValueOf(int Channel, unsigned Code, double &Value) const
+int TCardOutputs::ValueOf(int Channel, unsigned Code, double &Value) const
 {
     return tessao_value_of(FCard, Channel, Code, &Value);
 }
 
-QString TOutputCard::Error() const { return QString::fromLocal8Bit(tessao_error_message(FCard)); }
+QString TCardOutputs::Error() const { return QString::fromLocal8Bit(tessao_error_message(FCard)); }

@@ -12,13 +12,13 @@
 
 struct tessao_card;
 
-class TOutputCard {
+class TCardOutputs {
 public:
     // The card a CARD argument names, or nullptr with Error set.
-    static std::unique_ptr<TOutputCard> Open(const QString &Name, QString &Error);
-    ~TOutputCard();
-    TOutputCard(const TOutputCard &) = delete;
-    TOutputCard &operator=(const TOutputCard &) = delete;
+    static std::unique_ptr<TCardOutputs> Open(const QString &Name, QString &Error);
+    ~TCardOutputs();
+    TCardOutputs(const TCardOutputs &) = delete;
+    TCardOutputs &operator=(const TCardOutputs &) = delete;
 
     int Channels() const;
     // The channel's range and whether it is calibrated; Status is
@@ -35,7 +35,7 @@ public:
     QString Error() const;
 
 private:
-    explicit TOutputCard(tessao_card *Card) : FCard(Card) {}
+    explicit TCardOutputs(tessao_card *Card) : FCard(Card) {}
 
     tessao_card *FCard;
 };
