@@ -22,7 +22,7 @@ QStringList TGetCommand::Details() const
 
 QList<TArgument> TGetCommand::Arguments() const
 {
-    return {{"CARD", "The card: its index as 'tesscal list' prints it, or its two addresses."},
+    return {CardArgument(),
             {"CH", "A channel, counted from 0; every channel when none is given.", true, true}};
 }
 

@@ -20,9 +20,10 @@ int main(int argc, char **argv)
     TCommandLine CommandLine(
         {"tessout", TESSOUT_VERSION,
          "Set, read and zero the cards' outputs in volts and milliamperes; drive waveforms.",
-         "CARD is a card's index as 'tesscal list' prints it, or its two addresses as Calib shows "
-         "them (E800:EC00). Channels count from 0. tessout holds the card shared while it runs, "
-         "so no calibration starts meanwhile, and refuses a card a calibration holds."});
+         "CARD is a card's index as 'tesscal list' prints it, its two addresses as Calib shows them "
+         "(E800:EC00), or a real board's PCI address (pci:0000:05:00.0). Channels count from 0. "
+         "tessout holds the card shared while it runs, so no calibration starts meanwhile, and "
+         "refuses a card a calibration holds."});
     CommandLine.Add(std::make_unique<TSetCommand>());
     CommandLine.Add(std::make_unique<TGetCommand>());
     CommandLine.Add(std::make_unique<TZeroCommand>());

@@ -1,5 +1,12 @@
 #include "outputsteps.h"
 
+TArgument CardArgument()
+{
+    return {"CARD",
+            "The card: its index as 'tesscal list' prints it, its two addresses "
+            "(E800:EC00) or a real board's PCI address (pci:0000:05:00.0)."};
+}
+
 std::optional<int> ChannelArgument(const QString &Text, TConsole &Console, int &Status)
 {
     bool Ok = false;

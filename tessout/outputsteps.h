@@ -2,6 +2,7 @@
 // What tessout's commands share: reading a CH argument, opening the card,
 // a channel's range, and values in text and JSON.
 
+#include "cmdline/command.h"
 #include "cmdline/console.h"
 #include "tessout/cardoutputs.h"
 
@@ -11,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+// The CARD argument every command takes.
+TArgument CardArgument();
 // A channel number as given, or nullopt after a usage error (Status 2).
 std::optional<int> ChannelArgument(const QString &Text, TConsole &Console, int &Status);
 // The card, or nullptr after the library's message (Status 1).

@@ -12,7 +12,7 @@ QString TSetCommand::Summary() const
 
 QList<TArgument> TSetCommand::Arguments() const
 {
-    return {{"CARD", "The card: its index as 'tesscal list' prints it, or its two addresses."},
+    return {CardArgument(),
             {"CH", "The channel, counted from 0."},
             {"VALUE",
              "A number with an optional unit: 2.5, 2.5V, 250mV, -1.5V, 12mA. A bare "

@@ -62,8 +62,7 @@ QStringList TWaveCommand::Details() const
 
 QList<TArgument> TWaveCommand::Arguments() const
 {
-    return {{"CARD", "The card: its index as 'tesscal list' prints it, or its two addresses."},
-            {"CH", "The channel, counted from 0."}};
+    return {CardArgument(), {"CH", "The channel, counted from 0."}};
 }
 
 QList<QCommandLineOption> TWaveCommand::Options() const

@@ -11,10 +11,7 @@ QString TZeroCommand::Summary() const
     return QStringLiteral("Set every channel that has a range to its zero point.");
 }
 
-QList<TArgument> TZeroCommand::Arguments() const
-{
-    return {{"CARD", "The card: its index as 'tesscal list' prints it, or its two addresses."}};
-}
+QList<TArgument> TZeroCommand::Arguments() const { return {CardArgument()}; }
 
 int TZeroCommand::Run(const QCommandLineParser &, const QStringList &Arguments,
                       TConsole &Console) const
