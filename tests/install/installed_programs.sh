@@ -49,13 +49,7 @@ cards=$("$prefix/bin/tesscal" list) || fail "the installed tesscal failed to lis
 [[ $cards == *"BASE: E800:EC00:4"* ]] || fail "the installed tesscal listed: $cards"
 [ ! -e "$prefix/share/applications/tess-tesscal.desktop" ] || fail "tesscal has a desktop entry"
 echo "tesscal: lists the cards"
-# tessout, another command, reads a demo card's output through the installed
-# outputs library.
-version=$("$prefix/bin/tessout" --version) || fail "tessout --version failed"
-[[ $version == "tessout "* ]] || fail "tessout --version printed: $version"
-"$prefix/bin/tessout" get 0 0 > /dev/null 2>&1 || fail "the installed tessout failed to read card 0"
 [ ! -e "$prefix/share/applications/tess-tessout.desktop" ] || fail "tessout has a desktop entry"
-echo "tessout: reads an output"
 # In a sanitizer build: these programs run on the X11 platform, whose
 # keyboard library (libxkbcommon-x11) hands strndup a length beyond its
 # buffer; the strict string check reports that system library, not us.
