@@ -18,7 +18,7 @@ namespace {
 using simdriver::CardInfo;
 using simdriver::OutputModel;
 
-const CardInfo Card4{0x6C98, 0xE800, 0xEC00};
+const CardInfo CommandsCard4{0x6C98, 0xE800, 0xEC00};
 
 // Channel 0 on 0-10 V at code 2048 (about 5 V), channel 2 on 0-2.5 V at
 // code 1000 (about 0.6 V).
@@ -35,7 +35,7 @@ protected:
 
     static double Model(int Channel, int Range, uint16_t Code)
     {
-        return OutputModel::Output(Range, Code, OutputModel::ErrorsFor(Card4, Channel));
+        return OutputModel::Output(Range, Code, OutputModel::ErrorsFor(CommandsCard4, Channel));
     }
 
     // Runs the steps in order: each line and its exact answer, or a reading
@@ -61,7 +61,7 @@ protected:
     }
 
     SimDriverEnv Env{{"0x6C98 0xE800 0xEC00"}};
-    TScpiInstrument Instrument{[] { return TBenchReader::Read(Card4); }};
+    TScpiInstrument Instrument{[] { return TBenchReader::Read(CommandsCard4); }};
 };
 
 TEST_F(ScpiMeterCommandsTest, CommonCommandsAnswerAsARealMetersDo)

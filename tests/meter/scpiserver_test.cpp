@@ -26,7 +26,7 @@ namespace {
 
 using simdriver::CardInfo;
 
-const CardInfo Card4{0x6C98, 0xE800, 0xEC00};
+const CardInfo ServerCard4{0x6C98, 0xE800, 0xEC00};
 
 // A client of the server, in the test's thread: each wait runs the event
 // loop, so the server answers meanwhile.
@@ -69,7 +69,7 @@ protected:
     }
 
     SimDriverEnv Env{{"0x6C98 0xE800 0xEC00"}};
-    TScpiInstrument Instrument{[] { return TBenchReader::Read(Card4); }};
+    TScpiInstrument Instrument{[] { return TBenchReader::Read(ServerCard4); }};
     TScpiServer Server{Instrument.Parser()};
 };
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-const simdriver::CardInfo Card4{0x6C98, 0xE800, 0xEC00};
+const simdriver::CardInfo StateFileCard4{0x6C98, 0xE800, 0xEC00};
 
 TEST(StateFile, ReadsAfreshAndFollowsTheFileAtItsPath)
 {
@@ -20,7 +20,7 @@ TEST(StateFile, ReadsAfreshAndFollowsTheFileAtItsPath)
     const QString Path = Env.StateFile(0x6C98, 0xE800, 0xEC00);
     TStateFile File;
     const auto Code = [&] {
-        const TCardReading Reading = File.Read(Card4);
+        const TCardReading Reading = File.Read(StateFileCard4);
         return Reading.Channels.empty() ? -1 : Reading.Channels[0].Code;
     };
     OutPort(0xE800, 100);
@@ -38,7 +38,7 @@ TEST(StateFile, ReadsAfreshAndFollowsTheFileAtItsPath)
     EXPECT_EQ(Code(), 200);
 
     ASSERT_TRUE(QFile::remove(Path));
-    const TCardReading Gone = File.Read(Card4);
+    const TCardReading Gone = File.Read(StateFileCard4);
     EXPECT_TRUE(Gone.Channels.empty());
     EXPECT_TRUE(Gone.Problem.startsWith("No state file " + Path)) << Gone.Problem.toStdString();
 }

@@ -65,8 +65,6 @@ protected:
     platform::ScopedProgramFolder Folder;
 };
 
-} // namespace
-
 TEST_F(ProgramStart, SearchOrder)
 {
     // Each row: where stand-ins named Calib lie (relative to Root), the name
@@ -137,3 +135,5 @@ TEST_F(ProgramStart, ProgramFolderDefaultsToTheRunningProgramsFolder)
     }
     EXPECT_EQ(platform::ProgramFolder(), Dir("beside"));
 }
+
+} // namespace

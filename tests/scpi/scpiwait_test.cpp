@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 constexpr auto Patient = 30s;
 constexpr qint64 WellBeforeTheTimeout = 15000;
 
-TScpiAddress AddressOf(const QString &Text)
+TScpiAddress ParsedAddress(const QString &Text)
 {
     QString Problem;
     return *TScpiAddress::Parse(Text, Problem);
@@ -83,7 +83,7 @@ TEST(ScpiMeterWait, AStopEndsTheWaitAtOnceAndSendsNothingMore)
     for (const char *Kind : Kinds) {
         SCOPED_TRACE(Kind);
         TStandIn Meter(Kind);
-        TScpiMeter Client(AddressOf(Meter.Address), Patient);
+        TScpiMeter Client(ParsedAddress(Meter.Address), Patient);
         // A meter that never answers READ?, and Ctrl+C while it is awaited.
         Meter.SetRespond([&](const QString &Line) {
             if (Line == "READ?")
@@ -114,7 +114,7 @@ TEST(ScpiMeterWait, AStopEndsTheWaitAtOnceAndSendsNothingMore)
 TEST(ScpiMeterWait, AStreamingMeterIsNotBuffered)
 {
     ScpiStandIn Meter;
-    TScpiMeter Client(AddressOf(Meter.Address()), Patient);
+    TScpiMeter Client(ParsedAddress(Meter.Address()), Patient);
     QStringList Log;
     Client.SetLog([&](const QString &Line) { Log << Line; });
     Client.Open();
@@ -155,7 +155,7 @@ TEST(ScpiMeterWait, TheAnswerIsTheFirstLineBegunAfterTheQuery)
                     return Case.BeforeReading + "+1.00000000E+00\n";
                 return ScpiStandIn::GoodMeter(Line);
             });
-            TScpiMeter Client(AddressOf(Meter.Address), Patient);
+            TScpiMeter Client(ParsedAddress(Meter.Address), Patient);
             Client.Open();
             Client.Command("ROUT:CLOS (@1)");
             EXPECT_DOUBLE_EQ(Client.Read(), 1.0);
@@ -170,7 +170,7 @@ TEST(ScpiMeterWait, AConnectionClosedWhileIdleFailsTheNextQueryAtOnce)
         for (const bool Unread : {false, true}) {
             SCOPED_TRACE(testing::Message() << Kind << (Unread ? ", a line left unread" : ""));
             TStandIn Meter(Kind);
-            TScpiMeter Client(AddressOf(Meter.Address), Patient);
+            TScpiMeter Client(ParsedAddress(Meter.Address), Patient);
             Client.Open();
             EXPECT_EQ(Client.Identify(), "Stand-in,Bench Meter,0,1");
             if (Unread)
@@ -202,7 +202,7 @@ TEST(ScpiMeterWait, AConnectionClosedDuringTheWaitFailsAtOnce)
         for (const QByteArray &Half : {QByteArray(), QByteArray("+1.0")}) {
             SCOPED_TRACE(testing::Message() << Kind << ", sent \"" << Half.constData() << '"');
             TStandIn Meter(Kind);
-            TScpiMeter Client(AddressOf(Meter.Address), Patient);
+            TScpiMeter Client(ParsedAddress(Meter.Address), Patient);
             Meter.SetRespond([&](const QString &Line) -> std::optional<QByteArray> {
                 if (Line != "READ?")
                     return ScpiStandIn::GoodMeter(Line);
@@ -240,7 +240,7 @@ TEST(ScpiMeterWait, AnErrorLeftInTheQueueIsClearedFirst)
             return QByteArray("-113,\"Undefined header\"\n");
         return ScpiStandIn::GoodMeter(Line);
     };
-    TScpiMeter Client(AddressOf(Meter.Address()), Patient);
+    TScpiMeter Client(ParsedAddress(Meter.Address()), Patient);
     QStringList Log;
     Client.SetLog([&](const QString &Line) { Log << Line; });
     Client.Open();

@@ -59,8 +59,6 @@ protected:
     ScopedEnv Trace{"TESSDRV_TRACE", std::nullopt};
 };
 
-} // namespace
-
 TEST_F(SimDriverEnvironment, CardSetAndStateFolder)
 {
     EXPECT_EQ(GetNumCards(), 1);
@@ -119,3 +117,5 @@ TEST_F(SimDriverEnvironment, VariableAddedAfterAnotherWasRemoved)
     environ[Last] = Removed;
     EXPECT_EQ(Calls("two/trace"), QStringList{"GetNumCards() -> 1"});
 }
+
+} // namespace

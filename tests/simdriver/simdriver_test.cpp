@@ -486,7 +486,7 @@ TEST(SimDriverState, ThreadsKeepWritingWhileTheStateFileIsReplaced)
 
 namespace {
 
-simdriver::StateImage ImageOf(const QByteArray &Bytes)
+simdriver::StateImage ImageOfBytes(const QByteArray &Bytes)
 {
     simdriver::StateImage Image{};
     std::memcpy(&Image, Bytes.constData(),
@@ -506,7 +506,7 @@ TEST(SimDriverOutputErrors, RecordedTheSameByEveryProcessAndRun)
     EXPECT_EQ(Poke({"write", "0xD000", "2048"}), "written");
     const QByteArray ByOther = ReadAll(File);
     ASSERT_EQ(ByOther.size(), static_cast<int>(sizeof(simdriver::StateImage)));
-    const simdriver::StateImage Other = ImageOf(ByOther);
+    const simdriver::StateImage Other = ImageOfBytes(ByOther);
     for (int Channel = 0; Channel < 16; ++Channel)
         EXPECT_EQ(Other.Errors[Channel], simdriver::OutputModel::ErrorsFor(Card, Channel))
             << "channel " << Channel;
@@ -515,9 +515,10 @@ TEST(SimDriverOutputErrors, RecordedTheSameByEveryProcessAndRun)
     ASSERT_TRUE(QFile::remove(File));
     qputenv("TESSDRV_TRACE", Env.TraceFile().toLocal8Bit() + ".second");
     EXPECT_EQ(InPort(0xD000), 0u) << "factory values again";
-    const simdriver::StateImage Mine = ImageOf(ReadAll(File));
+    const simdriver::StateImage Mine = ImageOfBytes(ReadAll(File));
     EXPECT_EQ(std::memcmp(Mine.Errors, Other.Errors, sizeof Mine.Errors), 0);
-    const simdriver::StateImage Small = ImageOf(ReadAll(Env.StateFile(0x6C98, 0xE800, 0xEC00)));
+    const simdriver::StateImage Small = ImageOfBytes(
+        ReadAll(Env.StateFile(0x6C98, 0xE800, 0xEC00)));
     EXPECT_NE(std::memcmp(Small.Errors, Mine.Errors, sizeof Mine.Errors), 0)
         << "another card, other errors";
 }
@@ -552,7 +553,7 @@ TEST(SimDriverOutputErrors, OldStateFileIsUpgradedWithItsRegistersKept)
               QByteArray(reinterpret_cast<const char *>(&Old) + 12,
                          static_cast<int>(simdriver::StateImage::Version1Size) - 12))
         << "header and registers as they were";
-    const simdriver::StateImage Now = ImageOf(Upgraded);
+    const simdriver::StateImage Now = ImageOfBytes(Upgraded);
     for (int Channel = 0; Channel < 16; ++Channel)
         EXPECT_EQ(Now.Errors[Channel], simdriver::OutputModel::ErrorsFor(Card, Channel));
     EXPECT_EQ(Poke({"read", "0xEC01"}), QString::number(Old.CalBlock[1])) << "another process";

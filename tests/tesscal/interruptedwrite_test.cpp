@@ -20,7 +20,7 @@ namespace {
 
 // 8 channels: 112 calibration bytes, a write of more than a second.
 const QString Card8 = QStringLiteral("0x6CA8 0xC000 0xC400");
-constexpr uint32_t CalBase = 0xC400;
+constexpr uint32_t Card8CalBase = 0xC400;
 constexpr int Channels = 8;
 constexpr int CalBytes = Channels * 7 * 2;
 
@@ -34,10 +34,10 @@ protected:
         // Every calibration byte differs from the backup's.
         for (int Range = 0; Range < 7; ++Range)
             for (int Channel = 0; Channel < Channels; ++Channel) {
-                OutPortB(CalBase + boardfacts::ZeroByte(Channel, Range),
+                OutPortB(Card8CalBase + boardfacts::ZeroByte(Channel, Range),
                          static_cast<uint8_t>(Original[boardfacts::ZeroByte(Channel, Range)] + 1));
                 OutPortB(
-                    CalBase + boardfacts::FullScaleByte(Channel, Range),
+                    Card8CalBase + boardfacts::FullScaleByte(Channel, Range),
                     static_cast<uint8_t>(Original[boardfacts::FullScaleByte(Channel, Range)] + 1));
             }
         Scrambled = Block();
@@ -82,7 +82,7 @@ TEST_F(InterruptedWriteTest, SignalsThatEndAProgramWaitForTheWriteAndItsReadBack
         SCOPED_TRACE(Case.Signal);
         QFile::remove(HistoryFile());
         for (int Offset = 0; Offset < 7 * 32; ++Offset)
-            OutPortB(CalBase + static_cast<uint32_t>(Offset), Scrambled[Offset]);
+            OutPortB(Card8CalBase + static_cast<uint32_t>(Offset), Scrambled[Offset]);
 
         QProcess Program;
         const QString Saved = InterruptRestore(Program, Case.Signal);
