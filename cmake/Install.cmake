@@ -5,7 +5,7 @@
 
 # tesscal and tessdrv-info are commands: installed beside the others, without
 # a desktop entry.
-set(TESS_PROGRAMS Settings Calib Meter Wrenfield Larkfield tesscal tessdrv-info)
+set(TESS_PROGRAMS Settings Calib Meter Wrenfield Larkfield tesscal tessout tessdrv-info)
 install(TARGETS ${TESS_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A program finds the driver beside itself in the build tree and in the
 # library folder beside bin/ when installed. Both entries are linked in:

@@ -7,11 +7,11 @@
 
 #include "cardaccess/calhistory.h"
 #include "cardaccess/writemarker.h"
+#include "cmdline/interruptwatcher.h"
 #include "scpi/scpicancelled.h"
 #include "scpi/scpierror.h"
 #include "scpi/scpimeter.h"
 #include "trim/channellist.h"
-#include "trim/interruptwatcher.h"
 #include "trim/trimcard.h"
 #include "trim/trimreport.h"
 

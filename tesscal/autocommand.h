@@ -6,7 +6,7 @@
 // them back and records them in the history.
 
 #include "cardaccess/carditem.h"
-#include "tesscal/command.h"
+#include "cmdline/command.h"
 
 #include "scpi/scpiaddress.h"
 #include "trim/trimrun.h"

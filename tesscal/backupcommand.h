@@ -2,7 +2,7 @@
 // tesscal backup CARD [FILE]: the card's whole calibration block into a
 // backup file, by default in the driver's state folder.
 
-#include "tesscal/command.h"
+#include "cmdline/command.h"
 
 class TBackupCommand : public TCommand {
 public:

@@ -7,7 +7,7 @@
 #include "cardaccess/calhistory.h"
 #include "cardaccess/carditem.h"
 #include "cardaccess/cardlock.h"
-#include "tesscal/console.h"
+#include "cmdline/console.h"
 
 #include <QString>
 

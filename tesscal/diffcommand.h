@@ -2,7 +2,7 @@
 // tesscal diff FILE [FILE2 | CARD]: what differs between a backup and
 // another backup, or the card now (by default the card it was taken from).
 
-#include "tesscal/command.h"
+#include "cmdline/command.h"
 
 class TDiffCommand : public TCommand {
 public:

@@ -2,7 +2,7 @@
 // tesscal history CARD: every calibration byte Calib or tesscal changed on
 // the card, oldest first.
 
-#include "tesscal/command.h"
+#include "cmdline/command.h"
 
 class THistoryCommand : public TCommand {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // tesscal list: the cards as Calib lists them.
 
-#include "tesscal/command.h"
+#include "cmdline/command.h"
 
 class TListCommand : public TCommand {
 public:

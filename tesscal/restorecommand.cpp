@@ -4,10 +4,10 @@
 #include "cardaccess/calregisters.h"
 #include "cardaccess/cardselection.h"
 #include "cardaccess/writemarker.h"
+#include "cmdline/interruptwatcher.h"
 #include "tesscal/backupfile.h"
 #include "tesscal/cardsteps.h"
 #include "tesscal/cardtext.h"
-#include "trim/interruptwatcher.h"
 
 #include <QJsonArray>
 

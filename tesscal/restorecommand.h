@@ -7,7 +7,7 @@
 #include "cardaccess/calchange.h"
 #include "cardaccess/calhistory.h"
 #include "cardaccess/carditem.h"
-#include "tesscal/command.h"
+#include "cmdline/command.h"
 
 class TBackupFile;
 

@@ -4,7 +4,7 @@
 
 #include "cardaccess/calblock.h"
 #include "cardaccess/carditem.h"
-#include "tesscal/command.h"
+#include "cmdline/command.h"
 
 class TShowCommand : public TCommand {
 public:

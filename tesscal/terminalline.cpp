@@ -1,6 +1,6 @@
 #include "terminalline.h"
 
-#include "trim/interruptwatcher.h"
+#include "cmdline/interruptwatcher.h"
 
 #include <QEventLoop>
 #include <QSocketNotifier>

@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" > /dev/null
 
-for program in Settings Calib Meter Wrenfield Larkfield tesscal; do
+for program in Settings Calib Meter Wrenfield Larkfield tesscal tessout; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is missing"
   readelf -d "$prefix/bin/$program" | grep -q 'R.*PATH.*\$ORIGIN/\.\./lib' \
     || fail "$program has no run path to ../lib"
@@ -49,6 +49,7 @@ cards=$("$prefix/bin/tesscal" list) || fail "the installed tesscal failed to lis
 [[ $cards == *"BASE: E800:EC00:4"* ]] || fail "the installed tesscal listed: $cards"
 [ ! -e "$prefix/share/applications/tess-tesscal.desktop" ] || fail "tesscal has a desktop entry"
 echo "tesscal: lists the cards"
+[ ! -e "$prefix/share/applications/tess-tessout.desktop" ] || fail "tessout has a desktop entry"
 # In a sanitizer build: these programs run on the X11 platform, whose
 # keyboard library (libxkbcommon-x11) hands strndup a length beyond its
 # buffer; the strict string check reports that system library, not us.

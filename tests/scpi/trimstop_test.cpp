@@ -2,8 +2,8 @@
 // stopped at once, not at the meter's timeout and not as a meter fault,
 // with the output back at its old zero code and nothing written.
 
+#include "cmdline/interruptwatcher.h"
 #include "scpi/scpimeter.h"
-#include "trim/interruptwatcher.h"
 #include "trim/trimrun.h"
 
 #include "boardfacts/ranges.h"

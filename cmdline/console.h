@@ -1,7 +1,7 @@
 #pragma once
-// Where tesscal speaks: data on standard output (as text, or as JSON with
-// --json), messages on standard error, and a progress line on standard
-// error only while that is a terminal.
+// Where a command-line program speaks: data on standard output (as text, or
+// as JSON with --json), messages on standard error under the program's name,
+// and a progress line on standard error only while that is a terminal.
 
 #include <QJsonValue>
 #include <QString>
@@ -11,13 +11,13 @@
 
 enum TExitStatus {
     esSuccess = 0,
-    esFailure = 1, // a failure tesscal reports
+    esFailure = 1, // a failure the program reports
     esUsage = 2,   // the command line is wrong
 };
 
 class TConsole {
 public:
-    TConsole();
+    explicit TConsole(const QString &ProgramName);
 
     bool Json() const { return FJson; }
     void SetJson(bool Json) { FJson = Json; }
@@ -25,7 +25,7 @@ public:
     // Data: one line of text, or a whole JSON document.
     void Print(const QString &Line);
     void PrintJson(const QJsonValue &Value);
-    // A message on standard error, "tesscal: " first.
+    // A message on standard error, "PROGRAM: " first.
     void Message(const QString &Text);
     // The message, and the status to exit with.
     int Fail(const QString &Text);
@@ -45,6 +45,7 @@ public:
     void Prompt(const QString &Text);
 
 private:
+    QString FProgramName;
     QTextStream FOut;
     QTextStream FErr;
     bool FJson = false;

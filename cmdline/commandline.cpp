@@ -1,9 +1,9 @@
 #include "commandline.h"
 
+#include "cmdline/negativenumbers.h"
 #include "platform/helptext.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -24,6 +24,16 @@ QString OptionText(const QCommandLineOption &Option)
     if (!Option.valueName().isEmpty())
         Text += ' ' + Option.valueName();
     return Text;
+}
+
+// The long names of the command's options that take a value.
+QStringList ValueOptions(const TCommand &Command)
+{
+    QStringList Names;
+    for (const QCommandLineOption &Option : Command.Options())
+        if (!Option.valueName().isEmpty())
+            Names << Option.names();
+    return Names;
 }
 
 // The first argument that is no option: the command's name.
@@ -54,17 +64,20 @@ int TCommandLine::Run(const QStringList &Arguments, TConsole &Console) const
 
     QCommandLineParser Parser;
     Parser.addOptions({HelpOption, VersionOption, JsonOption});
+    TNegativeNumbers Negative;
+    QStringList Parsed = Arguments;
     if (Command) {
+        if (Command->TakesNegativeNumbers())
+            Parsed = Negative.Take(Arguments, ValueOptions(*Command));
         Parser.addPositionalArgument(Command->Name(), Command->Summary());
         for (const TArgument &Argument : Command->Arguments())
             Parser.addPositionalArgument(Argument.Name, Argument.Description);
         Parser.addOptions(Command->Options());
     }
-    if (!Parser.parse(Arguments))
+    if (!Parser.parse(Parsed))
         return Console.UsageError(Parser.errorText());
     if (Parser.isSet(VersionOption)) {
-        Console.Print(QCoreApplication::applicationName() + " "
-                      + QCoreApplication::applicationVersion());
+        Console.Print(FProgram.Name + " " + FProgram.Version);
         return esSuccess;
     }
     if (Parser.isSet(HelpOption)) {
@@ -76,38 +89,42 @@ int TCommandLine::Run(const QStringList &Arguments, TConsole &Console) const
     if (!Command)
         return Console.UsageError(QStringLiteral("'%1' is not a command").arg(Name));
 
-    const QStringList Given = Parser.positionalArguments().mid(1);
+    const QStringList Given = Negative.Restore(Parser.positionalArguments()).mid(1);
     const QList<TArgument> Expected = Command->Arguments();
     const auto Required = std::count_if(
         Expected.begin(), Expected.end(),
         [](const TArgument &Argument) { return !Argument.Optional; });
-    if (Given.size() < Required || Given.size() > Expected.size())
+    const bool Repeated = !Expected.isEmpty() && Expected.constLast().Repeated;
+    if (Given.size() < Required || (!Repeated && Given.size() > Expected.size()))
         return Console.UsageError(QStringLiteral("usage: %1").arg(Synopsis(*Command)));
     Console.SetJson(Parser.isSet(JsonOption));
     return Command->Run(Parser, Given, Console);
 }
 
-QStringList TCommandLine::SynopsisParts(const TCommand &Command)
+QStringList TCommandLine::SynopsisParts(const TCommand &Command) const
 {
-    QStringList Parts{"tesscal " + Command.Name()};
+    QStringList Parts{FProgram.Name + " " + Command.Name()};
     const QStringList Required = Command.RequiredOptions();
     for (const QCommandLineOption &Option : Command.Options())
         Parts << (Required.contains(Option.names().first()) ? OptionText(Option)
                                                             : "[" + OptionText(Option) + "]");
     Parts << "[--json]";
-    for (const TArgument &Argument : Command.Arguments())
-        Parts << (Argument.Optional ? "[" + Argument.Name + "]" : Argument.Name);
+    for (const TArgument &Argument : Command.Arguments()) {
+        const QString Name = Argument.Repeated ? Argument.Name + "..." : Argument.Name;
+        Parts << (Argument.Optional ? "[" + Name + "]" : Name);
+    }
     return Parts;
 }
 
-QString TCommandLine::Synopsis(const TCommand &Command) { return SynopsisParts(Command).join(' '); }
+QString TCommandLine::Synopsis(const TCommand &Command) const
+{
+    return SynopsisParts(Command).join(' ');
+}
 
 QString TCommandLine::GeneralHelp() const
 {
-    QString Text
-        = "Usage: tesscal [--json] COMMAND [ARGUMENTS]\n"
-          "Back up, restore, compare and trace the calibration of the analog-output cards.\n\n"
-          "Commands:\n";
+    QString Text = "Usage: " + FProgram.Name + " [--json] COMMAND [ARGUMENTS]\n" + FProgram.Purpose
+        + "\n\nCommands:\n";
     for (const auto &Command : FCommands)
         Text += HelpEntry(Command->Name(), Command->Summary());
     Text += "\nOptions:\n";
@@ -115,22 +132,19 @@ QString TCommandLine::GeneralHelp() const
         Text += HelpEntry((Option.names().size() > 1 ? "-h, --" : "--")
                               + Option.names().constLast(),
                           Option.description());
-    Text += "\n"
-        + Wrapped("CARD is a card's index as 'tesscal list' prints it, or its two addresses as "
-                  "Calib shows them (E800:EC00). Backups, and the history of every code Calib or "
-                  "tesscal changed, are kept in the driver's state folder: TESSDRV_STATE_DIR, "
-                  "else $XDG_STATE_HOME/tessdrv, else ~/.local/state/tessdrv.",
-                  0, 0)
-        + "\nRun 'tesscal COMMAND --help' for a command's arguments.\n"
-          "Exit status: 0 on success, 1 on a failure tesscal reports, 2 on a usage error.";
+    Text += "\n" + Wrapped(FProgram.Notes, 0, 0) + "\nRun '" + FProgram.Name
+        + " COMMAND --help' for a command's arguments.\nExit status: 0 on success, 1 on a failure "
+        + FProgram.Name + " reports, 2 on a usage error.";
     return Text;
 }
 
-QString TCommandLine::CommandHelp(const TCommand &Command)
+QString TCommandLine::CommandHelp(const TCommand &Command) const
 {
     const QString Usage = "Usage: ";
     QString Text = Usage + WrappedWords(SynopsisParts(Command), Usage.size(), Usage.size()) + "\n"
         + Wrapped(Command.Summary(), 0, 0) + "\n";
+    for (const QString &Paragraph : Command.Details())
+        Text += "\n" + Wrapped(Paragraph, 0, 0) + "\n";
     if (!Command.Arguments().isEmpty()) {
         Text += "\nArguments:\n";
         for (const TArgument &Argument : Command.Arguments())

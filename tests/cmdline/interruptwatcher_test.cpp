@@ -1,7 +1,7 @@
 // Ctrl+C through the watcher: heard in the event loop, never inside work
 // that does not return to it.
 
-#include "trim/interruptwatcher.h"
+#include "cmdline/interruptwatcher.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,7 +1,7 @@
 // SIGTERM and SIGHUP are held like Ctrl+C: heard after the work, never
 // ending it, and the first signal gives the exit status a shell reports.
 
-#include "trim/interruptwatcher.h"
+#include "cmdline/interruptwatcher.h"
 
 #include <QSignalSpy>
 

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <unistd.h>
 
-TConsole::TConsole() : FOut(stdout), FErr(stderr), FTerminal(isatty(STDERR_FILENO) == 1) {}
+TConsole::TConsole(const QString &ProgramName)
+    : FProgramName(ProgramName), FOut(stdout), FErr(stderr), FTerminal(isatty(STDERR_FILENO) == 1)
+{}
 
 void TConsole::Print(const QString &Line)
 {
@@ -25,7 +27,7 @@ void TConsole::PrintJson(const QJsonValue &Value)
 
 void TConsole::Message(const QString &Text)
 {
-    FErr << "tesscal: " << Text << '\n';
+    FErr << FProgramName << ": " << Text << '\n';
     FErr.flush();
 }
 
@@ -38,7 +40,7 @@ int TConsole::Fail(const QString &Text)
 int TConsole::UsageError(const QString &Text)
 {
     Message(Text);
-    FErr << "Try 'tesscal --help' for more information.\n";
+    FErr << "Try '" << FProgramName << " --help' for more information.\n";
     FErr.flush();
     return esUsage;
 }

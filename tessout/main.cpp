@@ -1,0 +1,33 @@
+// tessout: sets, reads and zeroes the analog outputs of the cards in volts
+// and milliamperes through their calibration, and drives a channel with a
+// waveform, from the command line.
+
+#include "cmdline/commandline.h"
+#include "cmdline/console.h"
+#include "tessout/getcommand.h"
+#include "tessout/setcommand.h"
+#include "tessout/wavecommand.h"
+#include "tessout/zerocommand.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication Application(argc, argv);
+    QCoreApplication::setApplicationName("tessout");
+    QCoreApplication::setApplicationVersion(TESSOUT_VERSION);
+
+    TCommandLine CommandLine(
+        {"tessout", TESSOUT_VERSION,
+         "Set, read and zero the cards' outputs in volts and milliamperes; drive waveforms.",
+         "CARD is a card's index as 'tesscal list' prints it, its two addresses as Calib shows them "
+         "(E800:EC00), or a real board's PCI address (pci:0000:05:00.0). Channels count from 0. "
+         "tessout holds the card shared while it runs, so no calibration starts meanwhile, and "
+         "refuses a card a calibration holds."});
+    CommandLine.Add(std::make_unique<TSetCommand>());
+    CommandLine.Add(std::make_unique<TGetCommand>());
+    CommandLine.Add(std::make_unique<TZeroCommand>());
+    CommandLine.Add(std::make_unique<TWaveCommand>());
+    TConsole Console("tessout");
+    return Console.Finish(CommandLine.Run(QCoreApplication::arguments(), Console));
+}
