@@ -32,6 +32,9 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/icons/hicolor DESTINATION ${CMAKE_INS
 install(FILES ${CMAKE_SOURCE_DIR}/data/udev/70-tessdrv.rules.template
   DESTINATION ${CMAKE_INSTALL_DATADIR}/tessdrv)
 
+# The outputs library and its Python package, for users' programs.
+include(${CMAKE_CURRENT_LIST_DIR}/TessaoInstall.cmake)
+
 set(CPACK_PACKAGE_NAME tess-utilities)
 set(CPACK_PACKAGE_VENDOR "Tess")
 set(CPACK_PACKAGE_CONTACT "Tess utilities maintainers <maintainers@example.org>")

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config python3
   qt6-base-dev qt6-serialport-dev libgl-dev libjpeg62-turbo-dev
   fonts-dejavu-core xvfb xauth
 )
@@ -13,9 +13,10 @@ if [ "${1:-}" = test ]; then
   # GoogleTest and Benchmark; xdotool to see installed programs' windows;
   # dpkg-dev for the Debian package's library dependencies; clang-format
   # and git for the formatting check of the tracked sources; the X
-  # extensions and openbox for the first-frame measurement (bench/firstframe).
+  # extensions and openbox for the first-frame measurement (bench/firstframe);
+  # pytest for the Python package's tests.
   packages+=(googletest libgtest-dev libbenchmark-dev xdotool dpkg-dev clang-format git
-    libxcomposite-dev libxdamage-dev libxtst-dev openbox)
+    libxcomposite-dev libxdamage-dev libxtst-dev openbox python3-pytest)
 fi
 
 missing=()
