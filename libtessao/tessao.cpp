@@ -41,6 +41,15 @@ int NoPointer(const tessao_card *Card, const char *Name)
     return Fail(Card, TESSAO_E_ARGUMENT, std::string(Name) + " is a null pointer");
 }
 
+// Runs Call on the card's object and keeps its reason when it fails.
+template <typename TCall> int Forward(const tessao_card *Card, TCall Call)
+{
+    if (!Card)
+        return NoCard();
+    std::string Why;
+    return Answer(Card, Call(*Card->Card, &Why), Why);
+}
+
 } // namespace
 
 extern "C" {
@@ -74,58 +83,51 @@ int tessao_channel_count(const tessao_card *card)
 
 int tessao_set(tessao_card *card, int channel, double value)
 {
-    if (!card)
-        return NoCard();
-    std::string Why;
-    return Answer(card, card->Card->Set(channel, value, &Why), Why);
+    return Forward(
+        card, [&](TOutputCard &Card, std::string *Why) { return Card.Set(channel, value, Why); });
 }
 
 int tessao_set_code(tessao_card *card, int channel, unsigned code)
 {
-    if (!card)
-        return NoCard();
-    std::string Why;
-    return Answer(card, card->Card->SetCode(channel, code, &Why), Why);
+    return Forward(card, [&](TOutputCard &Card, std::string *Why) {
+        return Card.SetCode(channel, code, Why);
+    });
 }
 
 int tessao_get_code(const tessao_card *card, int channel, unsigned *code)
 {
-    if (!card)
-        return NoCard();
-    if (!code)
+    if (card && !code)
         return NoPointer(card, "code");
-    std::string Why;
-    return Answer(card, card->Card->GetCode(channel, code, &Why), Why);
+    return Forward(card, [&](TOutputCard &Card, std::string *Why) {
+        return Card.GetCode(channel, code, Why);
+    });
 }
 
 int tessao_read_code(const tessao_card *card, int channel, unsigned *code)
 {
-    if (!card)
-        return NoCard();
-    if (!code)
+    if (card && !code)
         return NoPointer(card, "code");
-    std::string Why;
-    return Answer(card, card->Card->ReadCode(channel, code, &Why), Why);
+    return Forward(card, [&](TOutputCard &Card, std::string *Why) {
+        return Card.ReadCode(channel, code, Why);
+    });
 }
 
 int tessao_code_for(const tessao_card *card, int channel, double value, unsigned *code)
 {
-    if (!card)
-        return NoCard();
-    if (!code)
+    if (card && !code)
         return NoPointer(card, "code");
-    std::string Why;
-    return Answer(card, card->Card->CodeFor(channel, value, code, &Why), Why);
+    return Forward(card, [&](TOutputCard &Card, std::string *Why) {
+        return Card.CodeFor(channel, value, code, Why);
+    });
 }
 
 int tessao_value_of(const tessao_card *card, int channel, unsigned code, double *value)
 {
-    if (!card)
-        return NoCard();
-    if (!value)
+    if (card && !value)
         return NoPointer(card, "value");
-    std::string Why;
-    return Answer(card, card->Card->ValueOf(channel, code, value, &Why), Why);
+    return Forward(card, [&](TOutputCard &Card, std::string *Why) {
+        return Card.ValueOf(channel, code, value, Why);
+    });
 }
 
 int tessao_range(const tessao_card *card, int channel, int *range, const char **name,
@@ -166,10 +168,7 @@ int tessao_calibrated(const tessao_card *card, int channel)
 
 int tessao_reload(tessao_card *card)
 {
-    if (!card)
-        return NoCard();
-    std::string Why;
-    return Answer(card, card->Card->Reload(&Why), Why);
+    return Forward(card, [](TOutputCard &Card, std::string *Why) { return Card.Reload(Why); });
 }
 
 const char *tessao_error_message(const tessao_card *card)
