@@ -13,7 +13,7 @@ namespace {
 
 using enum SetupProgram;
 
-constexpr std::array<Model, 7> Table{{
+constexpr std::array<Model, 7> ModelTable{{
     {0x6C90, "PCI-VRX-2", 2, "2", "PCI-VRX-2 Calibration", Wrenfield},
     {0x6C98, "PCI-VRX-4", 4, "4", "PCI-VRX-4 Calibration", Wrenfield},
     {0x6CA0, "PCI-VRX-6", 6, "6", "PCI-VRX-6 Calibration", Wrenfield},
@@ -24,24 +24,24 @@ constexpr std::array<Model, 7> Table{{
 }};
 
 // Calib has channel rows, and the register map room, for MaxChannels.
-static_assert(std::ranges::all_of(Table, [](const Model &M) {
+static_assert(std::ranges::all_of(ModelTable, [](const Model &M) {
     return M.Channels >= 1 && M.Channels <= MaxChannels;
 }));
 
 } // namespace
 
-std::span<const Model> Models() { return Table; }
+std::span<const Model> Models() { return ModelTable; }
 
 const Model *FindModel(uint32_t DeviceID)
 {
-    const auto Found = std::ranges::find(Table, DeviceID, &Model::DeviceID);
-    return Found == Table.end() ? nullptr : &*Found;
+    const auto Found = std::ranges::find(ModelTable, DeviceID, &Model::DeviceID);
+    return Found == ModelTable.end() ? nullptr : &*Found;
 }
 
 std::vector<Model> ModelsListedBy(SetupProgram Program)
 {
     std::vector<Model> Listed;
-    std::ranges::copy_if(Table, std::back_inserter(Listed),
+    std::ranges::copy_if(ModelTable, std::back_inserter(Listed),
                          [Program](const Model &M) { return M.ListedBy == Program; });
     return Listed;
 }

@@ -10,7 +10,7 @@ namespace {
 
 using enum Unit;
 
-constexpr std::array<Range, NumRanges> Table{{
+constexpr std::array<Range, NumRanges> RangeTable{{
     {"0-5V", false, 0.0, 5.0, Volt, 0, 0},
     {"0-2.5V", false, 0.0, 2.5, Volt, 1, 1},
     {"0-10V", false, 0.0, 10.0, Volt, 2, 2},
@@ -23,7 +23,7 @@ constexpr std::array<Range, NumRanges> Table{{
 constexpr bool IndexedByByte()
 {
     for (int Index = 0; Index < NumRanges; ++Index)
-        if (Table[static_cast<size_t>(Index)].Byte != Index)
+        if (RangeTable[static_cast<size_t>(Index)].Byte != Index)
             return false;
     return true;
 }
@@ -34,7 +34,7 @@ static_assert(FullScaleByte(MaxChannels - 1, NumRanges - 1) < RangeByte(0));
 
 } // namespace
 
-std::span<const Range, NumRanges> Ranges() { return Table; }
+std::span<const Range, NumRanges> Ranges() { return RangeTable; }
 
 uint16_t ZeroCode(int Range, uint8_t Byte)
 {

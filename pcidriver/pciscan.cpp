@@ -19,13 +19,6 @@ bool IsConfigured(uint16_t Vendor, const tessbus::DriverConfig &Config)
     return std::find(Config.Vendors.begin(), Config.Vendors.end(), Vendor) != Config.Vendors.end();
 }
 
-std::string Hex4(uint32_t Value)
-{
-    char Text[16];
-    std::snprintf(Text, sizeof Text, "0x%04x", Value);
-    return Text;
-}
-
 bool Overlap(const PciBar &A, const PciBar &B) { return A.Start <= B.End && B.Start <= A.End; }
 
 // Why a card cannot be driven, empty when it can.
@@ -88,6 +81,13 @@ std::vector<PciCard> WithoutOverlaps(std::vector<PciCard> Cards, std::string &Er
 }
 
 } // namespace
+
+std::string Hex4(uint32_t Value)
+{
+    char Text[16];
+    std::snprintf(Text, sizeof Text, "0x%04x", Value);
+    return Text;
+}
 
 std::string PciScan::Root(const char *SysfsRootVariable)
 {

@@ -16,6 +16,9 @@
 
 namespace pcidriver {
 
+// "0x1a2b": a vendor or device ID as sysfs and udev write it.
+std::string Hex4(uint32_t Value);
+
 struct PciCard {
     PciDevice Device;
     // The register that holds the card's base address.

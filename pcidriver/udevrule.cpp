@@ -1,19 +1,13 @@
 #include "udevrule.h"
 
 #include "boardfacts/models.h"
+#include "pcidriver/pciscan.h"
 
 #include <cstdio>
 
 namespace pcidriver {
 
 namespace {
-
-std::string Hex4(uint32_t Value)
-{
-    char Text[16];
-    std::snprintf(Text, sizeof Text, "0x%04x", Value);
-    return Text;
-}
 
 bool IsNameCharacter(char C)
 {

@@ -5,7 +5,7 @@
 
 namespace {
 
-QString Hex(uint32_t Value)
+QString PrefixedHex(uint32_t Value)
 {
     return "0x" + QStringLiteral("%1").arg(Value, 4, 16, QLatin1Char('0')).toUpper();
 }
@@ -28,9 +28,9 @@ QJsonObject CardJson(const TCardItem &Card)
 {
     QJsonObject Json{{"index", Card.Index},
                      {"text", QString::fromStdString(Card.Text())},
-                     {"deviceId", Hex(Card.Model->DeviceID)},
-                     {"base", Hex(Card.CardBase)},
-                     {"calBase", Hex(Card.CalBase)},
+                     {"deviceId", PrefixedHex(Card.Model->DeviceID)},
+                     {"base", PrefixedHex(Card.CardBase)},
+                     {"calBase", PrefixedHex(Card.CalBase)},
                      {"model", Card.Model->Name},
                      {"channels", Card.LastChannel + 1},
                      {"simulated", Card.Simulated}};

@@ -15,7 +15,7 @@ namespace {
 
 const QString DryRunOption = QStringLiteral("dry-run");
 
-QString Hex(uint32_t Value)
+QString AddressHex(uint32_t Value)
 {
     return QStringLiteral("%1").arg(Value, 4, 16, QLatin1Char('0')).toUpper();
 }
@@ -87,7 +87,7 @@ std::optional<TCardItem> TRestoreCommand::OwnCard(const TBackupFile &Backup, con
     auto Card = TCardSelection::Own(Backup.PciAddress.toStdString(), Backup.Base, Backup.CalBase,
                                     &Why);
     const QString Place = Backup.PciAddress.isEmpty()
-        ? QStringLiteral("%1:%2").arg(Hex(Backup.Base), Hex(Backup.CalBase))
+        ? QStringLiteral("%1:%2").arg(AddressHex(Backup.Base), AddressHex(Backup.CalBase))
         : QStringLiteral("PCI address %1").arg(Backup.PciAddress);
     if (!Card)
         *Error = QStringLiteral("%1 is a backup of the card at %2: %3; name the target CARD to "
@@ -96,8 +96,8 @@ std::optional<TCardItem> TRestoreCommand::OwnCard(const TBackupFile &Backup, con
     else if (Card->CardBase != Backup.Base || Card->CalBase != Backup.CalBase)
         Console.Message(QStringLiteral("%1 is a backup of the card at %2, whose addresses changed "
                                        "since: %3:%4 then, %5:%6 now")
-                            .arg(File, Place, Hex(Backup.Base), Hex(Backup.CalBase),
-                                 Hex(Card->CardBase), Hex(Card->CalBase)));
+                            .arg(File, Place, AddressHex(Backup.Base), AddressHex(Backup.CalBase),
+                                 AddressHex(Card->CardBase), AddressHex(Card->CalBase)));
     return Card;
 }
 
@@ -128,9 +128,9 @@ std::optional<TCardItem> TRestoreCommand::Target(const TBackupFile &Backup, cons
         *Error
             = QStringLiteral(
                   "%1 is a backup of a %2 (device ID 0x%3), but card %4 is a %5 (0x%6); nothing written")
-                  .arg(File, Backup.Model, Hex(Backup.DeviceID))
+                  .arg(File, Backup.Model, AddressHex(Backup.DeviceID))
                   .arg(Card->Index)
-                  .arg(QString::fromLatin1(Card->Model->Name), Hex(Card->Model->DeviceID));
+                  .arg(QString::fromLatin1(Card->Model->Name), AddressHex(Card->Model->DeviceID));
         return std::nullopt;
     }
     return Card;
