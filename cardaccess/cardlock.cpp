@@ -24,7 +24,7 @@ constexpr int MaxHintSize = 96;
 
 std::string Reason(int Error) { return Error == ELOOP ? "it is a symbolic link" : strerror(Error); }
 
-bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+bool IsHintDigit(char C) { return C >= '0' && C <= '9'; }
 
 // Whether Text[Pos..] starts with Count characters that pass Test; moves
 // past them.
@@ -111,8 +111,8 @@ bool Alive(pid_t Process) { return ::kill(Process, 0) == 0 || errno == EPERM; }
 
 bool IsNameCharacter(char C)
 {
-    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || IsDigit(C) || C == '.' || C == '_'
-        || C == '+' || C == '-';
+    return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z') || IsHintDigit(C) || C == '.'
+        || C == '_' || C == '+' || C == '-';
 }
 
 // The process a hint "PROGRAM PID\n" names, with the program in Program;
@@ -128,7 +128,7 @@ pid_t ParseHint(std::string Hint, std::string *Program)
     const size_t Digits = Hint.size() - Space - 1;
     size_t Pos = 0;
     if (!Skip(Hint, Pos, Space, IsNameCharacter) || Digits < 1 || Digits > 9
-        || !Skip(Hint, ++Pos, Digits, IsDigit))
+        || !Skip(Hint, ++Pos, Digits, IsHintDigit))
         return 0;
     *Program = Hint.substr(0, Space);
     return static_cast<pid_t>(std::atoi(Hint.c_str() + Space + 1));

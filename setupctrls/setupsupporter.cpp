@@ -27,7 +27,7 @@
 
 namespace {
 
-const char CRLF[] = "\r\n";
+const char SupportCRLF[] = "\r\n";
 
 // A memo's Lines.Text: the text split at its line breaks, one line each.
 void SetLinesText(QPlainTextEdit *Memo, const QStringList &Lines)
@@ -303,7 +303,8 @@ QString TSetupSupporter::SupportText() const
                           "to skim the relevant sections of the manual. However, some questions "
                           "require personal assistance, and ")
         + FCompanyName + QStringLiteral(" stands ready to provide that help. You can call us ")
-        + FCallHow + QStringLiteral(" for any of your product questions.") + CRLF + CRLF
+        + FCallHow + QStringLiteral(" for any of your product questions.") + SupportCRLF
+        + SupportCRLF
         + QStringLiteral("In order to provide the best and fastest support possible, we ask that "
                          "you be at your computer when you call, and have the ")
         + FCompanyName + QStringLiteral(" product manual and Softlane CD at hand.");
