@@ -50,6 +50,14 @@ template <typename TCall> int Forward(const tessao_card *Card, TCall Call)
     return Answer(Card, Call(*Card->Card, &Why), Why);
 }
 
+// The channel's line, for the calls that describe it.
+int LineOf(const tessao_card *Card, int Channel, std::optional<TOutputLine> *Line)
+{
+    return Forward(Card, [&](TOutputCard &Object, std::string *Why) {
+        return Object.Line(Channel, Line, Why);
+    });
+}
+
 } // namespace
 
 extern "C" {
@@ -133,12 +141,9 @@ int tessao_value_of(const tessao_card *card, int channel, unsigned code, double 
 int tessao_range(const tessao_card *card, int channel, int *range, const char **name,
                  const char **unit, double *low, double *high, double *zero)
 {
-    if (!card)
-        return NoCard();
-    std::string Why;
     std::optional<TOutputLine> Line;
-    if (const int Status = card->Card->Line(channel, &Line, &Why); Status != TESSAO_OK)
-        return Fail(card, Status, std::move(Why));
+    if (const int Status = LineOf(card, channel, &Line); Status != TESSAO_OK)
+        return Status;
     const boardfacts::Range &Facts = Line->RangeFacts();
     if (range)
         *range = Line->Range();
@@ -157,12 +162,9 @@ int tessao_range(const tessao_card *card, int channel, int *range, const char **
 
 int tessao_calibrated(const tessao_card *card, int channel)
 {
-    if (!card)
-        return NoCard();
-    std::string Why;
     std::optional<TOutputLine> Line;
-    if (const int Status = card->Card->Line(channel, &Line, &Why); Status != TESSAO_OK)
-        return Fail(card, Status, std::move(Why));
+    if (const int Status = LineOf(card, channel, &Line); Status != TESSAO_OK)
+        return Status;
     return Line->Calibrated() ? 1 : 0;
 }
 

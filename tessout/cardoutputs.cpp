@@ -48,9 +48,9 @@ int TCardOutputs::ReadCode(int Channel, unsigned &Code) const
     return tessao_read_code(FCard, Channel, &Code);
 }
 
-int TCardOutputs::CodeFor(int Channel, double Value, unsigned &Code) const
+int TCardOutputs::WrittenCode(int Channel, unsigned &Code) const
 {
-    return tessao_code_for(FCard, Channel, Value, &Code);
+    return tessao_get_code(FCard, Channel, &Code);
 }
 
 int TCardOutputs::ValueOf(int Channel, unsigned Code, double &Value) const

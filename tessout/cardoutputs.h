@@ -29,7 +29,8 @@ public:
     int SetCode(int Channel, unsigned Code);
     // The code in the D/A register; TESSAO_E_UNREADABLE on a real board.
     int ReadCode(int Channel, unsigned &Code) const;
-    int CodeFor(int Channel, double Value, unsigned &Code) const;
+    // The code this object last wrote to the channel.
+    int WrittenCode(int Channel, unsigned &Code) const;
     int ValueOf(int Channel, unsigned Code, double &Value) const;
 
     QString Error() const;

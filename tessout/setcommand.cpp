@@ -41,8 +41,7 @@ int TSetCommand::Run(const QCommandLineParser &, const QStringList &Arguments,
     if (!Number)
         return Console.Fail(QStringLiteral("channel %1: %2").arg(*Channel).arg(Error));
     unsigned Code = 0;
-    if (Card->Set(*Channel, *Number) != TESSAO_OK
-        || Card->CodeFor(*Channel, *Number, Code) != TESSAO_OK)
+    if (Card->Set(*Channel, *Number) != TESSAO_OK || Card->WrittenCode(*Channel, Code) != TESSAO_OK)
         return Console.Fail(Card->Error());
     if (Console.Json())
         Console.PrintJson(OutputJson(*Channel, *Range, *Number, Code));

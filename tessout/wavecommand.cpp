@@ -155,7 +155,7 @@ std::optional<unsigned> TWaveCommand::Restore(TCardOutputs &Card, int Channel,
     unsigned Code = 0;
     const bool Done = Before ? Card.SetCode(Channel, *Before) == TESSAO_OK
                              : Card.Set(Channel, Range.Zero) == TESSAO_OK
-            && Card.CodeFor(Channel, Range.Zero, Code) == TESSAO_OK;
+            && Card.WrittenCode(Channel, Code) == TESSAO_OK;
     if (!Done) {
         Console.Message(
             QStringLiteral("channel %1 was not set back: %2").arg(Channel).arg(Card.Error()));

@@ -32,7 +32,7 @@ int TZeroCommand::Run(const QCommandLineParser &, const QStringList &Arguments,
         }
         unsigned Code = 0;
         if (!Range || Card->Set(Channel, Range->Zero) != TESSAO_OK
-            || Card->CodeFor(Channel, Range->Zero, Code) != TESSAO_OK)
+            || Card->WrittenCode(Channel, Code) != TESSAO_OK)
             return Console.Fail(Card->Error());
         Zeroed.append(OutputJson(Channel, *Range, Range->Zero, Code));
         Lines << OutputText(Channel, Range->Zero, Range->Unit, Code);
