@@ -122,7 +122,8 @@ TCardReading TBenchReader::FromImage(const CardInfo &Card, StateImage Image, siz
             Out.Range = Out.RangeByte;
             Out.Output = OutputModel::Output(Out.Range, Out.Code,
                                              Card.Ideal ? simdriver::ChannelErrors{}
-                                                        : Image.Errors[Channel]);
+                                                        : Image.Errors[Channel],
+                                             OutputModel::BowFor(Card, Channel));
         }
         Reading.Channels.push_back(Out);
     }

@@ -20,6 +20,19 @@
 // every step of a trim moves the reading, even from a factory code; only a
 // larger error reaches them. A whole-code zero error lets the Zero step
 // reach the zero point exactly.
+//
+// On top of that straight line a channel bows as a real converter's
+// integral nonlinearity does: Bow codes added to x, a hump of at most
+// MaxBow codes (Amplitude * sin^4) between the points where the channel's
+// own line reaches the zero point and the full scale (x = 0 and
+// x = HighCode - ZeroCode), on a bipolar range mirrored below zero down to
+// the negative full scale. It is 0 within a code of those points and rises
+// flat from there, so the trim, which reads near them and ends on the code
+// nearest each, finds the codes and readings of the straight line, and the
+// zero point stays exact. The amplitude is drawn from the card's identity
+// in a stream of its own, so the errors above stay what they always were,
+// and is not stored in the state file: whoever turns codes into outputs
+// derives it here.
 
 #include "simdriver/cardlist.h"
 
@@ -45,6 +58,7 @@ public:
     static constexpr int MaxZeroError = 20;
     static constexpr int MaxGainPpm = 5000;
     static constexpr double RailMargin = 0.05; // of the span, beyond each end
+    static constexpr double MaxBow = 0.5;      // codes, either way
 
     // Range is a range byte that names a range (boardfacts::IsRange).
 
@@ -57,8 +71,14 @@ public:
     static double LowRail(int Range);
     static double HighRail(int Range);
 
-    // The output for a D/A register value, with the channel's errors.
-    static double Output(int Range, uint16_t Register, ChannelErrors Errors);
+    // The output for a D/A register value, with the channel's errors and
+    // its bow's amplitude in codes (BowFor); without one, the straight line.
+    static double Output(int Range, uint16_t Register, ChannelErrors Errors,
+                         double BowAmplitude = 0);
+    // The bow at Code, in codes: 0 within a code of the channel's zero
+    // point and full scale (and negative full scale) and beyond them, at
+    // most |BowAmplitude| (halfway between them).
+    static double Bow(int Range, double Code, ChannelErrors Errors, double BowAmplitude);
 
     // The code whose output is nearest Value (ties to the lower code); what
     // a calibration by the meter ends with.
@@ -67,6 +87,9 @@ public:
     // A channel's errors, derived from the card's identity alone, so that
     // they are the same in every process and run.
     static ChannelErrors ErrorsFor(const CardInfo &Card, int Channel);
+    // A channel's bow amplitude in codes, -MaxBow..MaxBow, likewise from the
+    // card's identity; 0 on an ideal card.
+    static double BowFor(const CardInfo &Card, int Channel);
 };
 
 } // namespace simdriver

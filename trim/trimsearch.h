@@ -4,10 +4,15 @@
 // linearly with the code, so two readings far apart give the slope, the
 // slope gives the code to read next, and the neighbours of the best code so
 // far are read until none is better. Each code is read at most once.
+//
+// The search takes one reading at a time (Next, then Take), so that a run
+// can drive several channels' searches in step; Find drives it alone.
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
+#include <set>
 
 struct TTrimPoint {
     uint16_t Code = 0;
@@ -34,10 +39,25 @@ public:
 
     TTrimSearch(uint16_t Low, uint16_t High, double Target);
 
+    // The code to read next; nullopt once the search is done.
+    std::optional<uint16_t> Next() const;
+    // The reading at the code Next named.
+    void Take(uint16_t Code, double Reading);
+    // What the search found; only once Next is nullopt.
+    TTrimPoint Point() const;
+
+    // Runs the whole search, reading through At.
     TTrimPoint Find(const Measure &At);
 
 private:
-    double Read(const Measure &At, uint16_t Code);
+    // The search's course over the readings taken so far, from its start:
+    // the code it needs next, or, when it needs none, the point found.
+    struct TCourse {
+        std::optional<uint16_t> Needed;
+        TTrimPoint Point;
+    };
+
+    TCourse Follow() const;
     // The better of two read codes: the smaller error, on a tie the lower code.
     uint16_t Better(uint16_t A, uint16_t B) const;
 

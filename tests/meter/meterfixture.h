@@ -21,11 +21,15 @@ inline double Reading(const TMeterForm &Meter, int Channel)
     return Cell(Meter, Channel, TMeterForm::colOutput).section(' ', 0, 0).toDouble();
 }
 
-// The text the meter must show for a channel, from the model itself.
+// The text the meter must show for a channel, from the model itself: the
+// channel's errors and its bow.
 inline QString ModelText(const simdriver::CardInfo &Card, int Channel, int Range, uint16_t Code)
 {
     const simdriver::ChannelErrors Errors = Card.Ideal
         ? simdriver::ChannelErrors{}
         : simdriver::OutputModel::ErrorsFor(Card, Channel);
-    return TBenchReader::FormatOutput(Range, simdriver::OutputModel::Output(Range, Code, Errors));
+    return TBenchReader::FormatOutput(
+        Range,
+        simdriver::OutputModel::Output(Range, Code, Errors,
+                                       simdriver::OutputModel::BowFor(Card, Channel)));
 }

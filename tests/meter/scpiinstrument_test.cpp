@@ -34,7 +34,8 @@ protected:
 
     static double Model(int Channel, int Range, uint16_t Code)
     {
-        return OutputModel::Output(Range, Code, OutputModel::ErrorsFor(Card4, Channel));
+        return OutputModel::Output(Range, Code, OutputModel::ErrorsFor(Card4, Channel),
+                                   OutputModel::BowFor(Card4, Channel));
     }
 
     SimDriverEnv Env{{"0x6C98 0xE800 0xEC00"}};

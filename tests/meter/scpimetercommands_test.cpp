@@ -35,7 +35,8 @@ protected:
 
     static double Model(int Channel, int Range, uint16_t Code)
     {
-        return OutputModel::Output(Range, Code, OutputModel::ErrorsFor(CommandsCard4, Channel));
+        return OutputModel::Output(Range, Code, OutputModel::ErrorsFor(CommandsCard4, Channel),
+                                   OutputModel::BowFor(CommandsCard4, Channel));
     }
 
     // Runs the steps in order: each line and its exact answer, or a reading

@@ -198,8 +198,10 @@ TEST(MeterProgram, ListensOnTheLoopbackAndAnswersAsAMeter)
 
     TClient Client(Port);
     EXPECT_EQ(Client.Ask("ROUT:CLOS (@6);ROUT:CLOS?"), "(@6)");
+    const simdriver::CardInfo Card16{0x6CB0, 0xD000, 0xD400};
     const double Expected = simdriver::OutputModel::Output(
-        3, 2048, simdriver::OutputModel::ErrorsFor({0x6CB0, 0xD000, 0xD400}, 5));
+        3, 2048, simdriver::OutputModel::ErrorsFor(Card16, 5),
+        simdriver::OutputModel::BowFor(Card16, 5));
     EXPECT_NEAR(Client.Ask("MEAS:VOLT:DC? 5").toDouble(), Expected, 1e-5);
     Meter.kill();
     Meter.waitForFinished();
