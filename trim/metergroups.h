@@ -4,8 +4,10 @@
 // (DC volts, or DC current on the 4-20 mA range) and the route command that
 // moves the meter to each channel (--route for the voltage outputs,
 // --route-current for the current ones). A channel without a route is
-// connected by the user and makes a group of its own. Groups come in the
-// order of their first channel; a group's channels in the order given.
+// connected by the user and makes a group of its own. The routed groups
+// come first, in the order of their first channel, so the user who
+// connects the rest by hand never has to put the leads back on the
+// scanner; then the hand-connected channels in the order given.
 
 #include "trim/routetemplate.h"
 

@@ -1,7 +1,7 @@
 #include "trimrun.h"
 
+#include "trim/channelsteps.h"
 #include "trim/rangescale.h"
-#include "trim/trimcheck.h"
 
 #include "scpi/scpicancelled.h"
 #include "scpi/scpierror.h"
@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 
 namespace {
 
@@ -55,16 +54,10 @@ TTrimRun::Outcome TTrimRun::Measure()
     const int Before = FMeter.Readings();
     Outcome Result = Outcome::Done;
     try {
-        for (const int Channel : FOptions.Channels) {
+        const TMeterGroups Groups(ChannelsWithRanges(), FOptions.Route, FOptions.CurrentRoute);
+        for (const TMeterGroup &Group : Groups.Groups()) {
             CheckStop();
-            const std::optional<int> Range = FCard.Range(Channel);
-            if (!Range) {
-                if (Notice)
-                    Notice(QString("Channel %1 has no valid range byte; skipped.").arg(Channel));
-                continue;
-            }
-            TrimChannel(Channel, *Range);
-            if (!FResults.back().Passed() && !FOptions.KeepGoing)
+            if (!MeasureGroup(Group))
                 break;
         }
     } catch (const TStopped &) {
@@ -84,110 +77,154 @@ TTrimRun::Outcome TTrimRun::Measure()
     return Result;
 }
 
-void TTrimRun::TrimChannel(int Channel, int Range)
+std::vector<TMeterChannel> TTrimRun::ChannelsWithRanges() const
 {
-    const TRangeScale Scale(Range);
-    TChannelTrim Trim;
-    Trim.Channel = Channel;
-    Trim.Range = Range;
-    Trim.Old = FCard.ReadCodes(Channel, Range);
+    std::vector<TMeterChannel> Found;
+    for (const int Channel : FOptions.Channels) {
+        CheckStop();
+        if (const std::optional<int> Range = FCard.Range(Channel))
+            Found.push_back({Channel, *Range});
+        else if (Notice)
+            Notice(QString("Channel %1 has no valid range byte; skipped.").arg(Channel));
+    }
+    return Found;
+}
 
-    Connect(Channel, Range);
+// The meter reaches the group's first channel before anything is driven,
+// so a route the meter refuses stops the run with every output as it was.
+bool TTrimRun::MeasureGroup(const TMeterGroup &Group)
+{
+    std::vector<TChannelSteps> Steps;
+    for (const TMeterChannel &Channel : Group.Channels)
+        Steps.emplace_back(Channel.Channel, Channel.Range,
+                           FCard.ReadCodes(Channel.Channel, Channel.Range));
+    Connect(Group, Steps.front().Channel(), Steps.front().Range());
     CheckStop();
-    FMeter.Configure(Scale.Current() ? TScpiMeter::Function::DcAmps : TScpiMeter::Function::DcVolts,
-                     Scale.FullScale());
+    const std::vector<TChannelSteps *> Order = ReadOrder(Steps);
+    for (const TChannelSteps &Channel : Steps)
+        FDriven.push_back(Channel.Result());
 
-    FDriven.push_back(Trim);
-    const char *Name = boardfacts::Ranges()[Range].Name;
-    const auto Step = [&](const char *Point) {
-        if (Progress)
-            Progress(QString("Channel %1 (%2): %3").arg(Channel).arg(Name).arg(Point));
+    const auto Unfinished = [](const TChannelSteps *Channel) { return !Channel->Done(); };
+    while (std::any_of(Order.begin(), Order.end(), Unfinished)) {
+        for (const TChannelSteps *Channel : Order)
+            if (!Channel->Done())
+                Channel->Drive(FCard);
+        Settle();
+        for (TChannelSteps *Channel : Order) {
+            if (Channel->Done())
+                continue;
+            Connect(Group, Channel->Channel(), Channel->Range());
+            if (Progress)
+                Progress(QString("Channel %1 (%2): %3")
+                             .arg(Channel->Channel())
+                             .arg(boardfacts::Ranges()[Channel->Range()].Name)
+                             .arg(Channel->PointName()));
+            Channel->Take(Reading());
+            if (Channel->Done())
+                FCard.DriveZero(Channel->Channel(), Channel->Range(), Channel->Result().Old.Zero);
+        }
+    }
+    return Conclude(Steps);
+}
+
+std::vector<TChannelSteps *> TTrimRun::ReadOrder(std::vector<TChannelSteps> &Steps)
+{
+    std::vector<TChannelSteps *> Order;
+    for (TChannelSteps &Channel : Steps)
+        Order.push_back(&Channel);
+    std::stable_sort(
+        Order.begin(), Order.end(), [](const TChannelSteps *A, const TChannelSteps *B) {
+            return TRangeScale(A->Range()).FullScale() < TRangeScale(B->Range()).FullScale();
+        });
+    return Order;
+}
+
+bool TTrimRun::Conclude(const std::vector<TChannelSteps> &Steps)
+{
+    for (const TChannelSteps &Channel : Steps)
+        FResults.push_back(Channel.Result());
+    const auto Place = [&](const TChannelTrim &Trim) {
+        return std::find(FOptions.Channels.begin(), FOptions.Channels.end(), Trim.Channel)
+            - FOptions.Channels.begin();
     };
-    Step("zero");
-    Trim.Zero = TrimPoint(TTrimSearch(0, 255, Scale.Zero()), [&](uint16_t Code) {
-        FCard.DriveZero(Channel, Range, static_cast<uint8_t>(Code));
-    });
-    Step("full scale");
-    Trim.FullScale = TrimPoint(
-        TTrimSearch(boardfacts::LowestFullScaleCode, boardfacts::MaxCode, Scale.FullScale()),
-        [&](uint16_t Code) { FCard.DriveFullScale(Channel, Code); });
-    Trim.New = {static_cast<uint8_t>(Trim.Zero.Code), Trim.FullScale.Code};
-    Trim.Problem = TTrimCheck::Problem(Trim);
-    FCard.DriveZero(Channel, Range, Trim.Old.Zero);
-    FResults.push_back(Trim);
-    if (!Trim.Passed() && Notice)
+    std::stable_sort(
+        FResults.begin(), FResults.end(),
+        [&](const TChannelTrim &A, const TChannelTrim &B) { return Place(A) < Place(B); });
+    const auto Failed = std::find_if(FResults.begin(), FResults.end(),
+                                     [](const TChannelTrim &Trim) { return !Trim.Passed(); });
+    const bool Ends = Failed != FResults.end() && !FOptions.KeepGoing;
+    if (Ends)
+        FResults.erase(Failed + 1, FResults.end());
+    for (const TChannelSteps &Channel : Steps) {
+        const TChannelTrim &Trim = Channel.Result();
+        if (Trim.Passed() || (Ends && Trim.Channel != FResults.back().Channel) || !Notice)
+            continue;
+        const char *Name = boardfacts::Ranges()[Trim.Range].Name;
         Notice(QString("Channel %1 (%2) failed the check at its %3. Is the meter on channel %1 "
                        "(the route, the scanner, a loose lead), are its leads the right way "
                        "round, and are the channel's range switches set to %2?")
-                   .arg(Channel)
+                   .arg(Trim.Channel)
                    .arg(Name)
                    .arg(Trim.Problem));
+    }
+    return !Ends;
 }
 
 // A route connects the channel when one is given for its kind of output;
-// otherwise the user does, and after that the meter's leads must go back
-// to the scanner before a route can connect the next channel.
-void TTrimRun::Connect(int Channel, int Range)
+// otherwise the user does. The meter is set up for the channel's range
+// after it is connected.
+void TTrimRun::Connect(const TMeterGroup &Group, int Channel, int Range)
 {
-    const bool Current = TRangeScale(Range).Current();
-    const char *Name = boardfacts::Ranges()[Range].Name;
-    const std::optional<TRouteTemplate> &Route = Current ? FOptions.CurrentRoute : FOptions.Route;
-    if (!Route) {
-        Ask(QString(Current ? "Connect the meter's current input to channel %1 (range %2)"
+    if (FConnected != Channel) {
+        if (Group.ByHand())
+            Ask(QString(Group.Function == TScpiMeter::Function::DcAmps
+                            ? "Connect the meter's current input to channel %1 (range %2)"
                             : "Connect the meter to channel %1 (range %2)")
-                .arg(Channel)
-                .arg(Name));
-        FByHand = true;
-        return;
+                    .arg(Channel)
+                    .arg(boardfacts::Ranges()[Range].Name));
+        else
+            SendRoute(*Group.Route, Channel);
+        FConnected = Channel;
     }
-    if (FByHand)
-        Ask(QString("Connect the meter back to the scanner for channel %1 (range %2)")
-                .arg(Channel)
-                .arg(Name));
-    FByHand = false;
-    SendRoute(*Route, Channel);
+    CheckStop();
+    Configure(Group.Function, Range);
 }
 
+// The user may have changed the meter's setting along with its leads.
 void TTrimRun::Ask(const QString &Request)
 {
+    FConfigured.reset();
     if (AskConnect && !AskConnect(Request))
         throw TStopped{};
 }
 
 // The meter's error queue is read after every route command, so a route
-// the meter refuses stops the run at the first channel, before it is driven.
+// the meter refuses stops the run at once. A stop during that wait is no
+// fault of the route.
 void TTrimRun::SendRoute(const TRouteTemplate &Route, int Channel)
 {
     try {
         FMeter.Command(Route.Command(Channel));
+    } catch (const TScpiCancelled &) {
+        throw;
     } catch (const TScpiError &Error) {
         throw TScpiError(QString("%1 Is the route \"%2\" right for this meter?")
                              .arg(Error.Message(), Route.Text()));
     }
 }
 
-// One trim point, and its code read once more: a reading that moved since
-// is not the output the search drove.
-TTrimPoint TTrimRun::TrimPoint(TTrimSearch Search, const std::function<void(uint16_t)> &Drive)
+void TTrimRun::Configure(TScpiMeter::Function Function, int Range)
 {
-    std::map<uint16_t, double> Spread;
-    TTrimPoint Point = Search.Find([&](uint16_t Code) {
-        Drive(Code);
-        const TReading Read = Reading();
-        Spread[Code] = Read.Spread;
-        return Read.Mean;
-    });
-    Drive(Point.Code);
-    const TReading Again = Reading();
-    Point.Again = Again.Mean;
-    Point.Noise = std::max(Spread[Point.Code], Again.Spread);
-    return Point;
+    const std::pair Setting{Function, TRangeScale(Range).FullScale()};
+    if (FConfigured == Setting)
+        return;
+    FMeter.Configure(Setting.first, Setting.second);
+    FConfigured = Setting;
 }
 
-// One settled reading, the mean of Average readings.
-TTrimRun::TReading TTrimRun::Reading()
+// The mean of Average readings of the settled output.
+TMeterReading TTrimRun::Reading()
 {
-    Settle();
     double Sum = 0;
     double Lowest = 0;
     double Highest = 0;
@@ -205,6 +242,7 @@ TTrimRun::TReading TTrimRun::Reading()
 void TTrimRun::Settle()
 {
     CheckStop();
+    ++FSettles;
     if (FOptions.Settle.count() > 0) {
         QEventLoop Loop;
         FWaiting = &Loop;

@@ -1,21 +1,34 @@
 #pragma once
-// The automatic trim of a card's channels with a bench meter, one channel
-// at a time in the range its range byte names: the meter is connected to
-// the channel (by the user, or by a SCPI route command), the zero code and
-// the full-scale code are searched by the meter's readings, and the channel
+// The automatic trim of a card's channels with a bench meter, each channel
+// in the range its range byte names: the meter is connected to the channel
+// (by the user, or by a SCPI route command), the zero code and the
+// full-scale code are searched by the meter's readings, and the channel
 // goes back to its old zero code. Each found code is read once more, and
 // the readings are checked (TTrimCheck): a channel that fails ends the run
-// there unless KeepGoing, and is never written. Nothing is written to the
+// unless KeepGoing, and is never written. Nothing is written to the
 // calibration bytes until Write, which the caller calls after the user
 // confirmed.
+//
+// The channels a route reaches are measured first and in step, a group for
+// each meter function (TMeterGroups): every unfinished channel of the group
+// is driven at its next code, the outputs settle once, and the meter is
+// routed to each channel and reads it. The channels the user connects are
+// measured after them, one by one in the order given. Either way each
+// channel's searches read the same codes, so the codes found, the readings
+// and the results are the same; the results come in the order of the
+// channels given.
 //
 // A meter fault (TScpiError) or a stop puts every channel driven so far
 // back at its old zero code before Measure returns or throws.
 
 #include "cardaccess/calchange.h"
 #include "trim/channeltrim.h"
+#include "trim/metergroups.h"
+#include "trim/meterreading.h"
 #include "trim/routetemplate.h"
 #include "trim/trimcard.h"
+
+#include "scpi/scpimeter.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,17 +37,18 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QEventLoop;
-class TScpiMeter;
+class TChannelSteps;
 
 class TTrimRun : public QObject {
     Q_OBJECT
 
 public:
     struct TOptions {
-        std::vector<int> Channels; // in the order to trim them
+        std::vector<int> Channels; // each once, in the order to report them
         std::chrono::milliseconds Settle{300};
         int Average = 1;
         // The SCPI command that connects the meter to a channel, and the
@@ -77,6 +91,9 @@ public:
     // Readings taken (READ? answers) and the time Measure took.
     int Readings() const { return FReadings; }
     std::chrono::milliseconds Elapsed() const { return FElapsed; }
+    // The settle waits Measure took: Settles() * Settle of its meter time
+    // went to letting the outputs settle.
+    int Settles() const { return FSettles; }
 
 public slots:
     // Stops Measure at its next reading or wait, a wait for the meter
@@ -85,18 +102,24 @@ public slots:
 
 private:
     struct TStopped {};
-    // The mean of the readings averaged, and how far they spread.
-    struct TReading {
-        double Mean = 0;
-        double Spread = 0;
-    };
 
-    void TrimChannel(int Channel, int Range);
-    void Connect(int Channel, int Range);
+    // The channels to trim with their ranges; those without one are passed
+    // over with a notice.
+    std::vector<TMeterChannel> ChannelsWithRanges() const;
+    // False when a channel failed and the run ends.
+    bool MeasureGroup(const TMeterGroup &Group);
+    // The channels in the order they are read at each step: by the meter
+    // range they are read on, so the meter is set up as seldom as it can be.
+    static std::vector<TChannelSteps *> ReadOrder(std::vector<TChannelSteps> &Steps);
+    // Records the group's results in the order of the channels given, with
+    // a notice for each failed channel; false, with the results cut after
+    // the first failed channel, when that ends the run.
+    bool Conclude(const std::vector<TChannelSteps> &Steps);
+    void Connect(const TMeterGroup &Group, int Channel, int Range);
     void Ask(const QString &Request);
     void SendRoute(const TRouteTemplate &Route, int Channel);
-    TTrimPoint TrimPoint(TTrimSearch Search, const std::function<void(uint16_t)> &Drive);
-    TReading Reading();
+    void Configure(TScpiMeter::Function Function, int Range);
+    TMeterReading Reading();
     void Settle();
     void CheckStop() const;
     void RestoreOutputs() const;
@@ -108,9 +131,12 @@ private:
     // Channels whose output was changed, with the zero code to go back to.
     std::vector<TChannelTrim> FDriven;
     bool FStop = false;
-    // The last channel was connected by the user, not by a route.
-    bool FByHand = false;
+    // The channel the meter is on, and how it is set up: each is sent only
+    // when it changes, and after the user touched the leads.
+    std::optional<int> FConnected;
+    std::optional<std::pair<TScpiMeter::Function, double>> FConfigured;
     QPointer<QEventLoop> FWaiting;
     int FReadings = 0;
+    int FSettles = 0;
     std::chrono::milliseconds FElapsed{0};
 };

@@ -89,25 +89,24 @@ TEST_F(AutoTest, KeepGoingWritesOnlyTheChannelsThatPassAndNamesThem)
     EXPECT_EQ(CalibrationWrites().size(), 4);
 }
 
-// Meter numbers its channels from 1: {ch+1} is its route. The current
-// channel is connected by hand at the prompt, and the lead goes back to the
-// scanner for the next one.
+// Meter numbers its channels from 1: {ch+1} is its route. The routed
+// voltage channels are trimmed first; then the current channel is connected
+// by hand at the prompt, and nothing asks for the leads back on the scanner.
 TEST_F(AutoTest, RoutesTakeAnOffsetAndTheCurrentInputIsAskedFor)
 {
     const TRun Trim = RunWithPrompts(
         {"auto", "1", "--meter", MeterAddress, "--route", "ROUT:CLOS (@{ch+1})", "--channels",
          "5-7", "--settle", "0", "--yes", "--verbose"},
         {{"Connect the meter's current input to channel 6 (range 4-20mA) and press Enter",
-          [&] { MoveProbe(6); }},
-         {"Connect the meter back to the scanner for channel 7 (range 0-5V) and press Enter",
-          [] {}}});
+          [&] { MoveProbe(6); }}});
     ASSERT_EQ(Trim.Status, 0) << Trim.Err.toStdString();
-    // The current is measured only after the prompt.
+    // The current is measured only after the prompt, the voltages before.
     const qsizetype Prompt = Trim.Err.indexOf("current input to channel 6");
     EXPECT_GT(Trim.Err.indexOf("> CONF:CURR:DC 0.02"), Prompt);
     EXPECT_GT(Trim.Err.indexOf("> ROUT:CLOS (@6)"), 0);
-    EXPECT_GT(Trim.Err.indexOf("> ROUT:CLOS (@8)"), Prompt);
+    EXPECT_LT(Trim.Err.lastIndexOf("> ROUT:CLOS (@8)"), Prompt);
     EXPECT_FALSE(Trim.Err.contains("> ROUT:CLOS (@7)"));
+    EXPECT_FALSE(Trim.Err.contains("back to the scanner"));
     const std::vector<uint8_t> Block = Card16Block();
     for (const int Channel : {5, 6, 7})
         ExpectBestCodes(Block, Channel);

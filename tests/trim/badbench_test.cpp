@@ -9,6 +9,7 @@
 #include "boardfacts/ranges.h"
 #include "support/scpistandin.h"
 
+#include <map>
 #include <random>
 
 namespace {
@@ -44,6 +45,8 @@ TEST_F(TrimRunTest, ReadingsThatDoNotFollowTheCodesAreNeverWritten)
     TScpiInstrument OtherCard{[] { return TBenchReader::Read(Card4); }};
     OtherCard.SetNoise(0);
     int Reads = 0;
+    // Readings taken of each channel, by where the probe is.
+    std::map<int, int> ReadsOf;
     QByteArray Last = ReadingText(0);
     std::mt19937 Random(5);
     std::uniform_real_distribution<double> Anything(-10, 10);
@@ -65,10 +68,12 @@ TEST_F(TrimRunTest, ReadingsThatDoNotFollowTheCodesAreNeverWritten)
          "ROUT:CLOS (@{n})", Through(3)},
         {"another channel", [&](const QString &Line) { return Answer(Instrument, Line); },
          "ROUT:CLOS (@{n+1})"},
+        // From each channel's 4th reading on, between the route and the
+        // reading.
         {"probe moved by a second client",
          [&](const QString &Line) {
              return OnRead(Line, [&] {
-                 if (Reads % 4 == 0)
+                 if (++ReadsOf[Instrument.Probe()] >= 4)
                      Instrument.SetProbe((Instrument.Probe() + 1) % 7);
                  return Answer(Instrument, Line);
              });
@@ -80,14 +85,12 @@ TEST_F(TrimRunTest, ReadingsThatDoNotFollowTheCodesAreNeverWritten)
                  return Answer(Instrument, Line);
              });
          }},
-        // Each point takes 5 readings on this bench: the 6th after a route
-        // is the zero's second reading, which only the repeat rule sees.
+        // Each point takes 5 readings on this bench: a channel's 6th is the
+        // zero's second reading, which only the repeat rule sees.
         {"a script writing the D/A register once, before the second reading",
          [&](const QString &Line) {
-             if (Line.startsWith("ROUT:CLOS"))
-                 Reads = 0;
              return OnRead(Line, [&] {
-                 if (Reads == 6)
+                 if (++ReadsOf[Instrument.Probe()] == 6)
                      OutPort(Card16.Base + boardfacts::DaRegister(Instrument.Probe()), 3000);
                  return Answer(Instrument, Line);
              });
@@ -112,6 +115,7 @@ TEST_F(TrimRunTest, ReadingsThatDoNotFollowTheCodesAreNeverWritten)
     };
     for (const TBench &Bench : Benches) {
         SCOPED_TRACE(Bench.Name);
+        ReadsOf.clear();
         ScpiStandIn StandIn;
         StandIn.Respond = Bench.Respond;
         TScpiMeter Meter(Address(StandIn.Address()), 5s);
@@ -130,7 +134,10 @@ TEST_F(TrimRunTest, ReadingsThatDoNotFollowTheCodesAreNeverWritten)
 }
 
 // Channel 2's leads are reversed: the run stops there, or with KeepGoing
-// measures on and writes every other channel.
+// measures on and writes every other channel. Routed, the channels after it
+// in its group were measured with it, but the results end at channel 2 as
+// they do when the user connects each channel, and channel 3 was never
+// driven.
 TEST_F(TrimRunTest, AFailedChannelEndsTheRunUnlessItKeepsGoing)
 {
     ScpiStandIn StandIn;
@@ -140,38 +147,46 @@ TEST_F(TrimRunTest, AFailedChannelEndsTheRunUnlessItKeepsGoing)
             return Reply;
         return std::optional(ReadingText(-Reply->toDouble()));
     };
-    for (const bool KeepGoing : {false, true}) {
-        SCOPED_TRACE(KeepGoing ? "keeping going" : "stopping");
-        TScpiMeter Meter(Address(StandIn.Address()), 5s);
-        Meter.Open();
-        TTrimRun::TOptions Measured = Options();
-        Measured.KeepGoing = KeepGoing;
-        TTrimRun Run(Card, Meter, Measured);
-        QStringList Notices;
-        Run.Notice = [&](const QString &Text) { Notices << Text; };
-        ASSERT_EQ(Run.Measure(), TTrimRun::Outcome::Done);
-        EXPECT_EQ(Run.Failed(), std::vector<int>{2});
-        ASSERT_FALSE(Notices.isEmpty());
-        EXPECT_TRUE(Notices[0].startsWith(
-            "Channel 2 (0-10V) failed the check at its zero: expected the reading to rise by "
-            "2.604 mV a code (within 5 %), read -2.6"))
-            << Notices[0].toStdString();
-        EXPECT_TRUE(Notices[0].endsWith("are the channel's range switches set to 0-10V?"));
-        ExpectAtOldZero(Channels - 1);
-        if (!KeepGoing) {
-            EXPECT_EQ(Run.Results().size(), 3u);
-            EXPECT_TRUE(
-                Env.TraceCalls().filter(QRegularExpression("^OutPort\\(0xD006, ")).isEmpty());
-            continue;
+    for (const bool ByHand : {false, true})
+        for (const bool KeepGoing : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (ByHand ? "by hand, " : "routed, ")
+                                            << (KeepGoing ? "keeping going" : "stopping"));
+            Env.ClearTrace();
+            TScpiMeter Meter(Address(StandIn.Address()), 5s);
+            Meter.Open();
+            TTrimRun::TOptions Measured = ByHand ? ByHandOptions() : Options();
+            Measured.KeepGoing = KeepGoing;
+            TTrimRun Run(Card, Meter, Measured);
+            UserConnects(Run);
+            QStringList Notices;
+            Run.Notice = [&](const QString &Text) { Notices << Text; };
+            ASSERT_EQ(Run.Measure(), TTrimRun::Outcome::Done);
+            EXPECT_EQ(Run.Failed(), std::vector<int>{2});
+            ASSERT_EQ(Notices.size(), 2);
+            EXPECT_EQ(Notices[0], "Channel 15 has no valid range byte; skipped.");
+            EXPECT_TRUE(Notices[1].startsWith(
+                "Channel 2 (0-10V) failed the check at its zero: expected the reading to rise by "
+                "2.604 mV a code (within 5 %), read -2.6"))
+                << Notices[1].toStdString();
+            EXPECT_TRUE(Notices[1].endsWith("are the channel's range switches set to 0-10V?"));
+            ExpectAtOldZero(Channels - 1);
+            if (!KeepGoing) {
+                EXPECT_EQ(Run.Results().size(), 3u);
+                EXPECT_EQ(
+                    Env.TraceCalls().filter(QRegularExpression("^OutPort\\(0xD006, ")).isEmpty(),
+                    ByHand);
+                continue;
+            }
+            EXPECT_EQ(Run.Passed().size(), Channels - 2u);
+            EXPECT_EQ(Run.Write(), std::vector<int>{});
+            Run.LeaveAtNewZero();
+            const QStringList Writes = CalibrationWrites();
+            EXPECT_EQ(Writes.size(), 2 * (Channels - 2));
+            EXPECT_TRUE(Writes.filter(QRegularExpression("^OutPortB\\(0xD44[45], ")).isEmpty());
+            EXPECT_EQ(DaRegister(2), boardfacts::ZeroCode(2, OldCodes(2).Zero));
+            // The next round starts from the old codes again.
+            SetOldCodes();
         }
-        EXPECT_EQ(Run.Passed().size(), Channels - 2u);
-        EXPECT_EQ(Run.Write(), std::vector<int>{});
-        Run.LeaveAtNewZero();
-        const QStringList Writes = CalibrationWrites();
-        EXPECT_EQ(Writes.size(), 2 * (Channels - 2));
-        EXPECT_TRUE(Writes.filter(QRegularExpression("^OutPortB\\(0xD44[45], ")).isEmpty());
-        EXPECT_EQ(DaRegister(2), boardfacts::ZeroCode(2, OldCodes(2).Zero));
-    }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The channels grouped by how the meter reaches them: routed channels of
-// one function together, in the order of their first channel, and each
-// channel the user connects in a group of its own.
+// one function together, in the order of their first channel, then each
+// channel the user connects in a group of its own, in the order given.
 
 #include "trim/metergroups.h"
 
@@ -36,7 +36,7 @@ QStringList Described(const TMeterGroups &Groups)
     return Lines;
 }
 
-TEST(MeterGroups, RoutedChannelsOfAFunctionGoTogetherAndHandConnectedOnesAlone)
+TEST(MeterGroups, RoutedChannelsOfAFunctionGoTogetherAndHandConnectedOnesAloneAfterThem)
 {
     // Channels 0, 6, 1, 13, 2 in that order; 6 and 13 are current outputs.
     const std::vector<TMeterChannel> Channels = {
@@ -58,7 +58,7 @@ TEST(MeterGroups, RoutedChannelsOfAFunctionGoTogetherAndHandConnectedOnesAlone)
         {"voltage by hand",
          nullptr,
          "ROUT:CLOS (@{n})",
-         {"V by hand: 0", "A route ROUT:CLOS (@{n}): 6 13", "V by hand: 1", "V by hand: 2"}},
+         {"A route ROUT:CLOS (@{n}): 6 13", "V by hand: 0", "V by hand: 1", "V by hand: 2"}},
         {"no route",
          nullptr,
          nullptr,

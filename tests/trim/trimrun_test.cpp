@@ -70,22 +70,30 @@ TEST_F(TrimRunTest, WithNoiseTheCodesAreWithinOneOfTheBest)
     EXPECT_EQ(Run.Readings() % 2, 0);
 }
 
+// Stopped while channel 2's full scale is searched: with the route, every
+// channel of the group has been driven and none is done; connected by
+// hand, channels 0 and 1 are done and channel 3 was never driven.
 TEST_F(TrimRunTest, AStopPutsTheOutputsBackAndWritesNothing)
 {
-    TScpiMeter Meter(Address("tcp:" + Server.AddressText()), 5s);
-    Meter.Open();
-    TTrimRun Run(Card, Meter, Options());
-    Run.Progress = [&](const QString &Text) {
-        if (Text.startsWith("Channel 2 ") && Text.endsWith("full scale"))
-            Run.RequestStop();
-    };
-    EXPECT_EQ(Run.Measure(), TTrimRun::Outcome::Stopped);
-    EXPECT_EQ(Run.Results().size(), 2u);
-    EXPECT_EQ(CalibrationWrites(), QStringList{});
-    ExpectAtOldZero(Channels - 1);
-    // Channel 3 was never driven.
-    EXPECT_FALSE(Env.TraceCalls().filter(QRegularExpression("^OutPort\\(0xD004, ")).isEmpty());
-    EXPECT_TRUE(Env.TraceCalls().filter(QRegularExpression("^OutPort\\(0xD006, ")).isEmpty());
+    for (const bool ByHand : {false, true}) {
+        SCOPED_TRACE(ByHand ? "by hand" : "routed");
+        Env.ClearTrace();
+        TScpiMeter Meter(Address("tcp:" + Server.AddressText()), 5s);
+        Meter.Open();
+        TTrimRun Run(Card, Meter, ByHand ? ByHandOptions() : Options());
+        UserConnects(Run);
+        Run.Progress = [&](const QString &Text) {
+            if (Text.startsWith("Channel 2 ") && Text.endsWith("full scale"))
+                Run.RequestStop();
+        };
+        EXPECT_EQ(Run.Measure(), TTrimRun::Outcome::Stopped);
+        EXPECT_EQ(Run.Results().size(), ByHand ? 2u : 0u);
+        EXPECT_EQ(CalibrationWrites(), QStringList{});
+        ExpectAtOldZero(Channels - 1);
+        EXPECT_FALSE(Env.TraceCalls().filter(QRegularExpression("^OutPort\\(0xD004, ")).isEmpty());
+        EXPECT_EQ(Env.TraceCalls().filter(QRegularExpression("^OutPort\\(0xD006, ")).isEmpty(),
+                  ByHand);
+    }
 }
 
 std::optional<QByteArray> FaultAt(const QString &Line, const QString &Faulty,

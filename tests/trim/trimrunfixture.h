@@ -27,6 +27,16 @@ class TrimRunTest : public ::testing::Test {
 protected:
     TrimRunTest()
     {
+        SetOldCodes();
+        Instrument.SetNoise(0);
+        QString Problem;
+        EXPECT_TRUE(Server.Listen(QHostAddress::LocalHost, 0, Problem));
+        Env.ClearTrace();
+    }
+
+    // The ranges, the old codes and the outputs at their old zero codes.
+    static void SetOldCodes()
+    {
         for (int Channel = 0; Channel < Channels; ++Channel) {
             const int Range = Channel == NoRangeChannel ? 9 : Channel % boardfacts::NumRanges;
             OutPortB(Card16.Bar3Base + boardfacts::RangeByte(Channel),
@@ -39,10 +49,6 @@ protected:
             OutPort(Card16.Base + boardfacts::DaRegister(Channel),
                     boardfacts::ZeroCode(Range, OldCodes(Channel).Zero));
         }
-        Instrument.SetNoise(0);
-        QString Problem;
-        EXPECT_TRUE(Server.Listen(QHostAddress::LocalHost, 0, Problem));
-        Env.ClearTrace();
     }
 
     static TTrimRun::TOptions Options(const QString &Route = "ROUT:CLOS (@{n})")
@@ -55,6 +61,26 @@ protected:
         Options.Route = TRouteTemplate::Parse(Route, Problem);
         Options.CurrentRoute = Options.Route;
         return Options;
+    }
+
+    // The same without routes: the user connects every channel.
+    static TTrimRun::TOptions ByHandOptions()
+    {
+        TTrimRun::TOptions ByHand = Options();
+        ByHand.Route.reset();
+        ByHand.CurrentRoute.reset();
+        return ByHand;
+    }
+
+    // A user who moves Meter's probe to the channel each request names.
+    void UserConnects(TTrimRun &Run)
+    {
+        Run.AskConnect = [this](const QString &Request) {
+            static const QRegularExpression Channel("channel (\\d+)");
+            Instrument.SetProbe(Channel.match(Request).captured(1).toInt());
+            Requests << Request;
+            return true;
+        };
     }
 
     static TScpiAddress Address(const QString &Text)
@@ -98,4 +124,6 @@ protected:
     TScpiInstrument Instrument{[] { return TBenchReader::Read(Card16); }};
     TScpiServer Server{Instrument.Parser()};
     TTrimCard Card{Card16.Base, Card16.Bar3Base, Channels};
+    // What the run asked the user to connect.
+    QStringList Requests;
 };
