@@ -1,9 +1,10 @@
 // The trim search on the simulated bench, counted in readings rather than
 // timed: every channel of the demo cards in every range, zero and full
 // scale, read through the output model. The counters give the most and the
-// mean readings per point, and the meter time a 16-channel card takes at
-// the default settle time of 300 ms per reading, with the one reading more
-// of each found code that the run's check takes.
+// mean readings per point, and the meter time a 16-channel card takes
+// channel by channel (connected by hand) at the default settle time of
+// 300 ms per reading, with the one reading more of each found code that the
+// run's check takes. Routed channels settle together: trimrun_bench.
 
 #include "trim/trimcard.h"
 #include "trim/trimsearch.h"
@@ -51,7 +52,7 @@ void BM_TrimSearchReadings(benchmark::State &State)
     State.counters["mean_per_point"] = Mean;
     // 16 channels, two points each, the found code read again, 300 ms of
     // settling before each reading.
-    State.counters["card16_meter_s"] = 16 * 2 * (Mean + 1) * 0.3;
+    State.counters["card16_by_hand_s"] = 16 * 2 * (Mean + 1) * 0.3;
 }
 BENCHMARK(BM_TrimSearchReadings)->Unit(benchmark::kMicrosecond);
 

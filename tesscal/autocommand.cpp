@@ -106,7 +106,8 @@ QList<QCommandLineOption> TAutoCommand::Options() const
          QStringLiteral("A SCPI command that connects the meter to a channel (a scanner card), "
                         "{ch} the channel from 0, {n} from 1, {n+K} or {ch+K} adding K, e.g. "
                         "'ROUT:CLOS (@{n})' or 'ROUT:CLOS (@{n+100})' for scanner channels 101, "
-                        "102, ... Without it tesscal asks you to connect each channel."),
+                        "102, ... The channels it connects are trimmed together, settling once "
+                        "for all of them. Without it tesscal asks you to connect each channel."),
          QStringLiteral("TEMPLATE")},
         {RouteCurrentOption,
          QStringLiteral("The same for the 4-20mA channels, whose current needs the meter's "
