@@ -28,8 +28,8 @@ public:
     // The settled reading at the code driven; only while not Done.
     void Take(TMeterReading Reading);
 
-    // The codes found and their readings, with the checks' verdict; once
-    // Done.
+    // The channel, its range and old codes from the start; the codes found,
+    // their readings and the checks' verdict once Done.
     const TChannelTrim &Result() const { return FTrim; }
 
 private:
