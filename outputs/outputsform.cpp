@@ -162,6 +162,8 @@ void TOutputsForm::Opened(const TOpenResult &Result)
     for (TChannelRow *Row : FRows)
         Row->Attach(FCard.get());
     NoteLabel->setText(tr("Each change is written to the card at once."));
+    // What kept the card from opening is over.
+    StatusLabel->clear();
     RowsPanel->setEnabled(true);
     ZeroButton->setEnabled(true);
     emit OpenFinished();

@@ -147,6 +147,7 @@ TEST_F(OutputsTest, ACardThatGoesAwayIsNamedAndComesBack)
     Form->LookAgain();
     ASSERT_TRUE(WaitForOpen(*Form));
     EXPECT_TRUE(Form->CardOpen());
+    EXPECT_EQ(Form->StatusLabel->text(), "");
     Form->Rows()[0]->ValueBox->setValue(2.5);
     EXPECT_EQ(Register(0), 2048u);
 }
