@@ -82,6 +82,7 @@ void AddRow(QGridLayout *Grid, int Row)
     Grid->addWidget(Slider, Row, 3);
     auto *Code = new QLabel(Unknown);
     Code->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Code->setMinimumWidth(Code->fontMetrics().horizontalAdvance("00000"));
     Grid->addWidget(Code, Row, 4);
     Grid->addWidget(new QLabel(Unknown), Row, 5);
 }
@@ -92,8 +93,10 @@ int Rows(QApplication &App, int Count)
     Window.setWindowTitle(QStringLiteral("Outputs"));
     auto *Layout = new QVBoxLayout(&Window);
     auto *CardLine = new QHBoxLayout;
-    CardLine->addWidget(new QLabel(QStringLiteral("&Card:")));
+    auto *Caption = new QLabel(QStringLiteral("&Card:"));
+    CardLine->addWidget(Caption);
     auto *Cards = new QComboBox;
+    Caption->setBuddy(Cards);
     Cards->addItem(QStringLiteral("BASE: D000:D400:16"));
     CardLine->addWidget(Cards);
     CardLine->addStretch();
