@@ -1,11 +1,15 @@
 // The channel rows of the outputs window on card 0: what a change writes to
 // the D/A register, the controls' bounds and how they follow each other,
-// the channel without a range, "All to zero" and a refused write.
+// the channel without a range, "All to zero", a refused write and the Tab
+// order.
 
 #include "outputsfixture.h"
 
 #include "outputs/channelrow.h"
+#include "support/eventloop.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
@@ -184,3 +188,22 @@ TEST_F(OutputsTest, ARefusedWriteIsNamedInTheStatusLine)
 }
 
 } // namespace
+
+TEST_F(OutputsTest, TabGoesAlongTheRowsFromTheCardListToTheButton)
+{
+    SetRangeByte(1, 9); // channel 1 offers only its code
+    const auto Form = OpenForm();
+    Form->activateWindow();
+    ASSERT_TRUE(RunEventLoopUntil([&] { return Form->isActiveWindow(); }));
+    Form->CardBox->setFocus();
+    QList<QWidget *> Visited;
+    for (int Step = 0; Step < 9; ++Step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        Visited << QApplication::focusWidget();
+    }
+    const std::vector<TChannelRow *> &Rows = Form->Rows();
+    const QList<QWidget *> Expected{Rows[0]->ValueBox, Rows[0]->Slider,  Rows[1]->CodeBox,
+                                    Rows[2]->ValueBox, Rows[2]->Slider,  Rows[3]->ValueBox,
+                                    Rows[3]->Slider,   Form->ZeroButton, Form->CardBox};
+    EXPECT_EQ(Visited, Expected);
+}
