@@ -43,6 +43,10 @@ void TOutputsForm::SetupUi()
     Layout->addLayout(CardLine);
     NoteLabel = new QLabel(this);
     NoteLabel->setWordWrap(true);
+    // Room for a holder's name from the start: a note that grows once the
+    // window is shown would squeeze the rows.
+    NoteLabel->setMinimumHeight(2 * NoteLabel->fontMetrics().lineSpacing());
+    NoteLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Layout->addWidget(NoteLabel);
     RowsPanel = new QWidget(this);
     Layout->addWidget(RowsPanel);
