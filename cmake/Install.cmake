@@ -5,7 +5,7 @@
 
 # tesscal and tessdrv-info are commands: installed beside the others, without
 # a desktop entry.
-set(TESS_PROGRAMS Settings Calib Meter Wrenfield Larkfield tesscal tessout tessdrv-info)
+set(TESS_PROGRAMS Settings Calib Meter Outputs Wrenfield Larkfield tesscal tessout tessdrv-info)
 install(TARGETS ${TESS_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A program finds the driver beside itself in the build tree and in the
 # library folder beside bin/ when installed. Both entries are linked in:
@@ -19,7 +19,7 @@ install(TARGETS tessdrv LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
 # Desktop entries name the installed programs by their full path, so they
 # are written when the install runs, for the prefix it installs into.
-foreach(entry tess-settings tess-wrenfield tess-larkfield tess-calib tess-meter)
+foreach(entry tess-settings tess-wrenfield tess-larkfield tess-calib tess-meter tess-outputs)
   install(CODE "
     set(TESS_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
     set(TESS_ENTRY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications/${entry}.desktop\")

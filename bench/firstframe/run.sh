@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Times the first complete frame of Wrenfield, Larkfield and Settings and
-# Wrenfield's hover popup against bare Qt twins (framewatch.cpp says how),
-# on a bare Xvfb and under openbox: alternating pairs, medians, ratios.
+# Times the first complete frame of Wrenfield, Larkfield, Settings and
+# Outputs and Wrenfield's hover popup against bare Qt twins (framewatch.cpp
+# says how), on a bare Xvfb and under openbox: alternating pairs, medians,
+# ratios.
 #   bench/firstframe/run.sh [BUILD_DIR [PAIRS]]   (default build/bench, 8)
 # PROGRAMS=DIR takes the programs from another build (an older tree, say),
 # the twins and framewatch still from BUILD_DIR.
@@ -80,12 +81,25 @@ run_all() {
   frame_row "first frame: Wrenfield" $programs/Wrenfield "$bin/firstframe_twin main $pictures/wrenfield.jpg"
   frame_row "first frame: Larkfield" $programs/Larkfield "$bin/firstframe_twin main $pictures/larkfield.jpg"
   frame_row "first frame: Settings" $programs/Settings "$bin/firstframe_twin plain 606 425"
+  # Outputs with the 16-channel card, which a calibration holds: its rows
+  # then stay as they are first shown (waiting, naming the holder), the
+  # picture the frame is timed to; the open's 0.35 s would be timed instead.
+  frame_row "first frame: Outputs, card held" "$outputs" "$bin/firstframe_twin rows 16"
   hover_row
 }
 
+# Outputs' private card set: the 16-channel card alone, its lock held by
+# flock(1) as a calibration holds it.
+outputs_dir=$(mktemp -d)
+echo "0x6CB0 0xD000 0xD400" > "$outputs_dir/cards.txt"
+mkdir "$outputs_dir/state"
+outputs="env TESSDRV_CARDS=$outputs_dir/cards.txt TESSDRV_STATE_DIR=$outputs_dir/state $programs/Outputs"
+flock --no-fork -x "$outputs_dir/state/6CB0-D000-D400.lock" sleep 100000 &
+holder=$!
+
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb ${wm:-} 2>/dev/null || true' EXIT
+trap 'kill $xvfb $holder ${wm:-} 2>/dev/null || true; rm -rf "$outputs_dir"' EXIT
 trap 'exit 1' INT TERM
 export DISPLAY=$display
 sleep 1

@@ -6,14 +6,23 @@
 //     the same, with a bare tool window shown and activated when the pointer
 //     enters the area X, Y, W, H of the picture;
 //   firstframe_twin plain W H
-//     a plain window of that client size.
+//     a plain window of that client size;
+//   firstframe_twin rows N
+//     the outputs window's widgets for N channels in a plain window, its rows
+//     disabled and empty as while a calibration holds the card.
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
+#include <QSlider>
+#include <QVBoxLayout>
 
 #include <cstdlib>
 #include <cstring>
@@ -58,6 +67,70 @@ private:
     QWidget FTool;
 };
 
+void AddRow(QGridLayout *Grid, int Row)
+{
+    const QString Unknown = QStringLiteral("\u2014");
+    Grid->addWidget(new QLabel(QString::number(Row - 1)), Row, 0, Qt::AlignRight);
+    Grid->addWidget(new QLabel(Unknown), Row, 1);
+    auto *Value = new QDoubleSpinBox;
+    Value->setRange(0, 0);
+    Value->setSpecialValueText(QStringLiteral(" "));
+    Value->setMinimumWidth(Value->fontMetrics().horizontalAdvance(" -10.0000 mA ") + 24);
+    Grid->addWidget(Value, Row, 2);
+    auto *Slider = new QSlider(Qt::Horizontal);
+    Slider->setMinimumWidth(200);
+    Grid->addWidget(Slider, Row, 3);
+    auto *Code = new QLabel(Unknown);
+    Code->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Code->setMinimumWidth(Code->fontMetrics().horizontalAdvance("00000"));
+    Grid->addWidget(Code, Row, 4);
+    Grid->addWidget(new QLabel(Unknown), Row, 5);
+}
+
+int Rows(QApplication &App, int Count)
+{
+    QWidget Window;
+    Window.setWindowTitle(QStringLiteral("Outputs"));
+    auto *Layout = new QVBoxLayout(&Window);
+    auto *CardLine = new QHBoxLayout;
+    auto *Caption = new QLabel(QStringLiteral("&Card:"));
+    CardLine->addWidget(Caption);
+    auto *Cards = new QComboBox;
+    Caption->setBuddy(Cards);
+    Cards->addItem(QStringLiteral("BASE: D000:D400:16"));
+    CardLine->addWidget(Cards);
+    CardLine->addStretch();
+    Layout->addLayout(CardLine);
+    auto *Note = new QLabel(QStringLiteral(
+        "card 'D000:D400': card 0 (BASE: D000:D400:16) is being calibrated by another program; "
+        "try again when it is done"));
+    Note->setWordWrap(true);
+    Layout->addWidget(Note);
+    auto *Panel = new QWidget;
+    Panel->setEnabled(false);
+    auto *Grid = new QGridLayout(Panel);
+    Grid->setContentsMargins(0, 0, 0, 0);
+    int Column = 0;
+    for (const char *Heading : {"Channel", "Range", "Value", "", "Code", "Calibration"})
+        Grid->addWidget(new QLabel(QString::fromLatin1(Heading)), 0, Column++);
+    Grid->setColumnStretch(3, 1);
+    for (int Row = 1; Row <= Count; ++Row)
+        AddRow(Grid, Row);
+    Layout->addWidget(Panel);
+    auto *ButtonLine = new QHBoxLayout;
+    auto *Zero = new QPushButton(QStringLiteral("All to &zero"));
+    Zero->setEnabled(false);
+    ButtonLine->addWidget(Zero);
+    ButtonLine->addStretch();
+    Layout->addLayout(ButtonLine);
+    auto *Status = new QLabel;
+    Status->setWordWrap(true);
+    Layout->addWidget(Status);
+    Layout->addStretch();
+    Window.show();
+    return App.exec();
+}
+
 int Main(int argc, char **argv)
 {
     QApplication App(argc, argv);
@@ -68,6 +141,8 @@ int Main(int argc, char **argv)
         Window.show();
         return App.exec();
     }
+    if (std::strcmp(Mode, "rows") == 0 && argc == 3)
+        return Rows(App, std::atoi(argv[2]));
     const bool Hover = std::strcmp(Mode, "hover") == 0 && argc == 7;
     if (!Hover && (std::strcmp(Mode, "main") != 0 || argc != 3))
         return 2;

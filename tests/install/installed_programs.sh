@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" > /dev/null
 
-for program in Settings Calib Meter Wrenfield Larkfield tesscal tessout; do
+for program in Settings Calib Meter Outputs Wrenfield Larkfield tesscal tessout; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is missing"
   readelf -d "$prefix/bin/$program" | grep -q 'R.*PATH.*\$ORIGIN/\.\./lib' \
     || fail "$program has no run path to ../lib"
@@ -29,7 +29,7 @@ grep -q '^Backend in use: simulated$' <<< "$info" || fail "tessdrv-info does not
 lib=$(find "$prefix" -name libtessdrv.so.1 -print -quit)
 [ -n "$lib" ] || fail "libtessdrv.so.1 is missing"
 [ -L "$(dirname "$lib")/libtessdrv.so" ] || fail "the libtessdrv.so link is missing"
-for entry in tess-settings tess-wrenfield tess-larkfield tess-calib tess-meter; do
+for entry in tess-settings tess-wrenfield tess-larkfield tess-calib tess-meter tess-outputs; do
   file="$prefix/share/applications/$entry.desktop"
   [ -f "$file" ] || fail "$entry.desktop is missing"
   exec_line=$(grep '^Exec=' "$file")
@@ -83,7 +83,7 @@ wait "$pid" 2> /dev/null || true
 INNER
 chmod +x "$prefix/show.sh"
 
-for program in Settings Calib Meter Wrenfield Larkfield; do
+for program in Settings Calib Meter Outputs Wrenfield Larkfield; do
   xvfb-run -a -s "-screen 0 1280x1024x24" "$prefix/show.sh" "$prefix/bin/$program" \
     || fail "$program did not show its window"
   echo "$program: window shown"

@@ -1,7 +1,8 @@
 // Draws the suite's application icons into the hicolor theme folders:
 //   icons <folder>   (e.g. data/icons/hicolor)
 // tess-setup: a small board with its gold fingers and a blue switch bank,
-// for the setup guides and the selector; tess-calib: a meter face.
+// for the setup guides and the selector; tess-calib: a meter face;
+// tess-outputs: a panel of three sliders set to different outputs.
 
 #include <QDir>
 #include <QGuiApplication>
@@ -58,6 +59,24 @@ void DrawMeter(QPainter &P, double S)
     P.drawEllipse(Centre, S * 0.05, S * 0.05);
 }
 
+void DrawSliders(QPainter &P, double S)
+{
+    P.setPen(QPen(QColor(40, 40, 40), S * 0.03));
+    P.setBrush(QColor(250, 250, 245));
+    P.drawRoundedRect(QRectF(S * 0.06, S * 0.1, S * 0.88, S * 0.8), S * 0.08, S * 0.08);
+    // Three tracks, each with its knob at another height.
+    const double Knobs[] = {0.62, 0.3, 0.48};
+    for (int i = 0; i < 3; ++i) {
+        const double X = S * (0.27 + i * 0.23);
+        P.setPen(QPen(QColor(40, 40, 40), S * 0.03, Qt::SolidLine, Qt::RoundCap));
+        P.drawLine(QPointF(X, S * 0.22), QPointF(X, S * 0.78));
+        P.setPen(QPen(QColor(20, 50, 140), S * 0.02));
+        P.setBrush(QColor(30, 79, 200));
+        P.drawRoundedRect(QRectF(X - S * 0.08, S * (Knobs[i] - 0.05), S * 0.16, S * 0.1), S * 0.02,
+                          S * 0.02);
+    }
+}
+
 bool Write(const QString &Folder, int Size, const char *Name, void (*Draw)(QPainter &, double))
 {
     QImage Icon(Size, Size, QImage::Format_ARGB32);
@@ -88,6 +107,7 @@ int main(int argc, char **argv)
     for (int Size : {48, 256}) {
         Ok &= Write(argv[1], Size, "tess-setup", DrawBoard);
         Ok &= Write(argv[1], Size, "tess-calib", DrawMeter);
+        Ok &= Write(argv[1], Size, "tess-outputs", DrawSliders);
     }
     return Ok ? 0 : 1;
 }
