@@ -35,7 +35,9 @@ check() {
 
 while IFS= read -r -d '' file; do
   # ELF programs and shared libraries only: object files have no run path.
-  [ "$(head -c 4 "$file" | od -An -c | tr -d ' ')" = '177ELF' ] || continue
+  # The magic is read by the shell itself: the tree holds hundreds of files.
+  LC_ALL=C read -r -N 4 magic < "$file" || true
+  [ "$magic" = $'\x7fELF' ] || continue
   readelf -h "$file" | grep -qE 'Type:[[:space:]]+(EXEC|DYN)' || continue
   checked=$((checked + 1))
   check "$file" || failed=1
