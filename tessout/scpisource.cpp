@@ -102,7 +102,7 @@ int TScpiSource::Open(QString &Problem)
     return Status;
 }
 
-QStringList TScpiSource::Zero()
+QStringList TScpiSource::Zero(QStringList &LeftAlone)
 {
     QString Problem;
     if (Open(Problem) != TESSAO_OK)
@@ -111,6 +111,13 @@ QStringList TScpiSource::Zero()
     for (int Channel = 0; Channel < FCard->Channels(); ++Channel) {
         int Status = TESSAO_OK;
         const std::optional<TChannelRange> Range = FCard->Range(Channel, Status);
+        if (Status == TESSAO_E_NO_RANGE) {
+            LeftAlone << QStringLiteral(
+                             "channel %1 (@%2) left alone: its range byte names no range")
+                             .arg(Channel)
+                             .arg(Channel + 1);
+            continue;
+        }
         unsigned Code = 0;
         if (!Range || FCard->CodeFor(Channel, Range->Zero, Code) != TESSAO_OK
             || FCard->SetCode(Channel, Code) != TESSAO_OK) {
@@ -128,7 +135,9 @@ void TScpiSource::Reset()
         return;
     // A channel whose range byte names no range has no zero point to go
     // to; *RST leaves it alone, as tessout zero does.
-    Zero();
+    QStringList LeftAlone;
+    for (const QString &Problem : Zero(LeftAlone))
+        ExecutionError(Problem);
 }
 
 TCardOutputs *TScpiSource::Card()

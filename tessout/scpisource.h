@@ -40,9 +40,10 @@ public:
     // Opens the card unless it is open; the library's status, and its
     // message in Problem on failure.
     int Open(QString &Problem);
-    // Every channel with a range to its zero point; what could not be done,
-    // one line each.
-    QStringList Zero();
+    // Every channel with a range to its zero point; what failed, one line
+    // each. The channels whose range byte names no range are left alone
+    // and named in LeftAlone.
+    QStringList Zero(QStringList &LeftAlone);
 
 private:
     enum class TQuantity { Voltage, Current };

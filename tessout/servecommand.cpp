@@ -108,8 +108,11 @@ int TServeCommand::Run(const QCommandLineParser &Parser, const QStringList &Argu
         Loop.exec();
     if (!Parser.isSet(ZeroOnExitOption))
         return esSuccess;
-    const QStringList Problems = Source.Zero();
-    for (const QString &Line : Problems)
+    // A channel without a range cannot be zeroed, and is no failure of the
+    // stop: it is named, as tessout zero names it.
+    QStringList LeftAlone;
+    const QStringList Problems = Source.Zero(LeftAlone);
+    for (const QString &Line : LeftAlone + Problems)
         Console.Message(Line);
     return Problems.isEmpty() ? esSuccess : esFailure;
 }
