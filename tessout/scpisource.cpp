@@ -6,46 +6,11 @@
 
 #include <QRegularExpression>
 
-#include <algorithm>
+#include <cmath>
 
 namespace {
 
 using P = TScpiParser::TParameters;
-
-// A value as a command gives it: a number with its suffix's factor
-// applied, or one of the words MIN, MAX, DEF.
-struct TValueWord {
-    enum TKind { Given, Minimum, Maximum, Default } Kind = Given;
-    double Number = 0;
-    int Error = 0; // the SCPI error when the text is no value
-};
-
-TValueWord ParseValue(const QString &Text, bool Current)
-{
-    const QString Word = Text.trimmed().toUpper();
-    if (Word == "MIN" || Word == "MINIMUM")
-        return {TValueWord::Minimum};
-    if (Word == "MAX" || Word == "MAXIMUM")
-        return {TValueWord::Maximum};
-    if (Word == "DEF" || Word == "DEFAULT")
-        return {TValueWord::Default};
-    static const QRegularExpression Pattern(
-        QStringLiteral("^([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:E[+-]?\\d+)?)\\s*([A-Z]*)$"));
-    const QRegularExpressionMatch Match = Pattern.match(Word);
-    bool Ok = false;
-    const double Number = Match.hasMatch() ? Match.captured(1).toDouble(&Ok) : 0;
-    if (!Ok || !std::isfinite(Number))
-        return {TValueWord::Given, 0, -102};
-    const QString Suffix = Match.captured(2);
-    const double Milli = 1e-3;
-    if (Suffix.isEmpty() || Suffix == (Current ? "A" : "V"))
-        return {TValueWord::Given, Number};
-    if (Suffix == (Current ? "MA" : "MV"))
-        return {TValueWord::Given, Number * Milli};
-    if (Current && Suffix == "UA")
-        return {TValueWord::Given, Number * Milli * Milli};
-    return {TValueWord::Given, 0, -131};
-}
 
 // The library's values are in the range's unit: volts, or milliamperes on
 // 4-20mA; the commands' are in volts and amperes.
@@ -80,6 +45,33 @@ TScpiSource::TScpiSource(const QString &CardName, const QString &Version)
     AddQuantityCommands(TQuantity::Current, QStringLiteral("CURRent"));
     FParser.Add("SYSTem:CHANnel:COUNt?", P::None,
                 [this](const QString &) { return ChannelCount(); });
+}
+
+TScpiSource::TValueWord TScpiSource::ParseValue(const QString &Text, bool Current)
+{
+    const QString Word = Text.trimmed().toUpper();
+    if (Word == "MIN" || Word == "MINIMUM")
+        return {TValueWord::Minimum};
+    if (Word == "MAX" || Word == "MAXIMUM")
+        return {TValueWord::Maximum};
+    if (Word == "DEF" || Word == "DEFAULT")
+        return {TValueWord::Default};
+    static const QRegularExpression Pattern(
+        QStringLiteral("^([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:E[+-]?\\d+)?)\\s*([A-Z]*)$"));
+    const QRegularExpressionMatch Match = Pattern.match(Word);
+    bool Ok = false;
+    const double Number = Match.hasMatch() ? Match.captured(1).toDouble(&Ok) : 0;
+    if (!Ok || !std::isfinite(Number))
+        return {TValueWord::Given, 0, -102};
+    const QString Suffix = Match.captured(2);
+    const double Milli = 1e-3;
+    if (Suffix.isEmpty() || Suffix == (Current ? "A" : "V"))
+        return {TValueWord::Given, Number};
+    if (Suffix == (Current ? "MA" : "MV"))
+        return {TValueWord::Given, Number * Milli};
+    if (Current && Suffix == "UA")
+        return {TValueWord::Given, Number * Milli * Milli};
+    return {TValueWord::Given, 0, -131};
 }
 
 void TScpiSource::AddQuantityCommands(TQuantity Of, const QString &Node)
@@ -211,28 +203,10 @@ TScpiSource::TAnswer TScpiSource::Set(TQuantity Of, const QString &Parameters)
         return std::nullopt;
     std::vector<std::pair<int, TSetting>> Writes;
     for (const int Channel : *Channels) {
-        const std::optional<TChannelRange> Range = RangeOf(*Card, Of, Channel);
-        if (!Range)
+        const std::optional<TSetting> Setting = Planned(*Card, Of, Value, Channel);
+        if (!Setting)
             return std::nullopt;
-        const double Scale = PerScpiUnit(*Range);
-        double Target = Value.Number * Scale;
-        if (Value.Kind == TValueWord::Minimum)
-            Target = Range->Low;
-        else if (Value.Kind == TValueWord::Maximum)
-            Target = Range->High;
-        else if (Value.Kind == TValueWord::Default)
-            Target = Range->Zero;
-        unsigned Code = 0;
-        const int Status = Card->CodeFor(Channel, Target, Code);
-        if (Status == TESSAO_E_OUT_OF_RANGE) {
-            Fail(-222, "Data out of range");
-            return std::nullopt;
-        }
-        if (Status != TESSAO_OK) {
-            ExecutionError(Card->Error());
-            return std::nullopt;
-        }
-        Writes.emplace_back(Channel, TSetting{Code, Target / Scale});
+        Writes.emplace_back(Channel, *Setting);
     }
     for (const auto &[Channel, Setting] : Writes) {
         if (Card->SetCode(Channel, Setting.Code) != TESSAO_OK) {
@@ -242,6 +216,35 @@ TScpiSource::TAnswer TScpiSource::Set(TQuantity Of, const QString &Parameters)
         FSettings[Channel] = Setting;
     }
     return std::nullopt;
+}
+
+// The code a value gives on a channel, and the value in the command's
+// unit; nullopt with the error queued.
+std::optional<TScpiSource::TSetting> TScpiSource::Planned(TCardOutputs &Card, TQuantity Of,
+                                                          const TValueWord &Value, int Channel)
+{
+    const std::optional<TChannelRange> Range = RangeOf(Card, Of, Channel);
+    if (!Range)
+        return std::nullopt;
+    const double Scale = PerScpiUnit(*Range);
+    double Target = Value.Number * Scale;
+    if (Value.Kind == TValueWord::Minimum)
+        Target = Range->Low;
+    else if (Value.Kind == TValueWord::Maximum)
+        Target = Range->High;
+    else if (Value.Kind == TValueWord::Default)
+        Target = Range->Zero;
+    unsigned Code = 0;
+    const int Status = Card.CodeFor(Channel, Target, Code);
+    if (Status == TESSAO_E_OUT_OF_RANGE) {
+        Fail(-222, "Data out of range");
+        return std::nullopt;
+    }
+    if (Status != TESSAO_OK) {
+        ExecutionError(Card.Error());
+        return std::nullopt;
+    }
+    return TSetting{Code, Target / Scale};
 }
 
 std::optional<double> TScpiSource::ValueNow(TCardOutputs &Card, int Channel,

@@ -35,7 +35,6 @@ public:
     TScpiSource(const QString &CardName, const QString &Version);
 
     TScpiParser &Parser() { return FParser; }
-    QString Execute(const QString &Line) { return FParser.Execute(Line); }
 
     // Opens the card unless it is open; the library's status, and its
     // message in Problem on failure.
@@ -47,6 +46,14 @@ public:
 
 private:
     enum class TQuantity { Voltage, Current };
+    // A value as a command gives it: a number with its suffix's factor
+    // applied, or one of the words MIN, MAX, DEF.
+    struct TValueWord {
+        enum TKind { Given, Minimum, Maximum, Default } Kind = Given;
+        double Number = 0;
+        int Error = 0; // the SCPI error when the text is no value
+    };
+    static TValueWord ParseValue(const QString &Text, bool Current);
     using TAnswer = std::optional<QString>;
     // What this source last set on a channel: a query answers the value
     // asked for while the register still holds its code.
@@ -57,6 +64,8 @@ private:
 
     void AddQuantityCommands(TQuantity Of, const QString &Node);
     TAnswer Set(TQuantity Of, const QString &Parameters);
+    std::optional<TSetting> Planned(TCardOutputs &Card, TQuantity Of, const TValueWord &Value,
+                                    int Channel);
     TAnswer Query(TQuantity Of, const QString &Parameters);
     TAnswer RangeQuery(TQuantity Of, const QString &Parameters);
     TAnswer ChannelCount();
