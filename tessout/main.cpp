@@ -26,7 +26,7 @@ int main(int argc, char **argv)
          "CARD is a card's index as 'tesscal list' prints it, its two addresses as Calib shows them "
          "(E800:EC00), or a real board's PCI address (pci:0000:05:00.0). Channels count from 0. "
          "tessout holds the card shared while it runs, so no calibration starts meanwhile, and "
-         "refuses a card a calibration holds."});
+         "refuses a card a calibration holds (serve waits until the calibration is done)."});
     CommandLine.Add(std::make_unique<TSetCommand>());
     CommandLine.Add(std::make_unique<TGetCommand>());
     CommandLine.Add(std::make_unique<TZeroCommand>());
