@@ -8,7 +8,10 @@
 
 #include "cardaccess/cardlock.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <csignal>
 
@@ -62,13 +65,30 @@ TEST_F(ServeTest, AStopLeavesTheOutputsUnlessToldToZeroThem)
         SCOPED_TRACE(ZeroOnExit ? "--zero-on-exit" : "without --zero-on-exit");
         QProcess Program;
         QStringList Arguments{"serve", "1", "--scpi", "0"};
+        // The address as text, or with --json as JSON.
         if (ZeroOnExit)
-            Arguments << "--zero-on-exit";
+            Arguments << "--zero-on-exit"
+                      << "--json";
         Program.start(TESSOUT_PROGRAM, Arguments);
         ASSERT_TRUE(Program.waitForStarted());
         ASSERT_TRUE(Program.waitForReadyRead(30000));
-        const QString Line = QString::fromUtf8(Program.readLine()).trimmed();
-        ASSERT_TRUE(Line.startsWith("SCPI source listening on 127.0.0.1:")) << Line.toStdString();
+        QByteArray Out = Program.readAll();
+        const auto Whole = [&] {
+            return ZeroOnExit ? Out.trimmed().endsWith('}') : Out.endsWith('\n');
+        };
+        while (!Whole() && Program.waitForReadyRead(5000))
+            Out += Program.readAll();
+        QString Line = QString::fromUtf8(Out).trimmed();
+        if (ZeroOnExit) {
+            const QJsonObject Json = QJsonDocument::fromJson(Out).object();
+            EXPECT_EQ(Json["listening"].toString(),
+                      QStringLiteral("127.0.0.1:%1").arg(Json["port"].toInt()));
+            Line = Json["listening"].toString();
+        } else {
+            EXPECT_TRUE(Line.startsWith("SCPI source listening on ")) << Line.toStdString();
+        }
+        ASSERT_TRUE(Line.contains(QRegularExpression("127\\.0\\.0\\.1:[1-9]\\d*$")))
+            << Line.toStdString();
         TServeClient Client(static_cast<quint16>(Line.section(':', -1).toUInt()));
         EXPECT_EQ(Client.Ask("VOLT 2.5,(@1);VOLT 1,(@4);CURR 0.012,(@7);*OPC?"), "1");
         Client.Socket.disconnectFromHost();
