@@ -15,6 +15,7 @@
 #include "scpi/scpiserver.h"
 
 #include "privatecard.h"
+#include "rawclient.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -22,75 +23,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <future>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A blocking TCP client of the meter on the loopback.
-class TRawClient {
-public:
-    explicit TRawClient(quint16 Port) : FFd(socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in Address{};
-        Address.sin_family = AF_INET;
-        Address.sin_port = htons(Port);
-        Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        FConnected = connect(FFd, reinterpret_cast<sockaddr *>(&Address), sizeof Address) == 0;
-    }
-    ~TRawClient() { close(FFd); }
-    TRawClient(const TRawClient &) = delete;
-    TRawClient &operator=(const TRawClient &) = delete;
-
-    bool Connected() const { return FConnected; }
-
-    bool Send(const QByteArray &Bytes)
-    {
-        for (qsizetype Sent = 0; Sent < Bytes.size();) {
-            const ssize_t Now = send(FFd, Bytes.constData() + Sent,
-                                     static_cast<size_t>(Bytes.size() - Sent), MSG_NOSIGNAL);
-            if (Now <= 0)
-                return false;
-            Sent += Now;
-        }
-        return true;
-    }
-
-    // The next line without its newline; false at the end of the stream.
-    bool ReadLine(std::string &Line)
-    {
-        for (;;) {
-            const size_t End = FBuffer.find('\n');
-            if (End != std::string::npos) {
-                Line = FBuffer.substr(0, End);
-                FBuffer.erase(0, End + 1);
-                return true;
-            }
-            char Chunk[65536];
-            const ssize_t Got = recv(FFd, Chunk, sizeof Chunk, 0);
-            if (Got <= 0)
-                return false;
-            FBuffer.append(Chunk, static_cast<size_t>(Got));
-        }
-    }
-
-    // Ends the blocking calls of other threads on this socket.
-    void Shutdown() { shutdown(FFd, SHUT_RDWR); }
-
-private:
-    int FFd;
-    bool FConnected = false;
-    std::string FBuffer;
-};
 
 // A client that sends flood lines without waiting and reads every answer,
 // each on a thread of its own.

@@ -1,7 +1,8 @@
 # Installation as a Linux desktop expects it: the programs in bin/, the
 # driver with its development link in the library folder, a desktop entry
 # and hicolor icons for each program (tessdrv-info, a command-line program,
-# has none), the udev rule template; and a Debian package made by CPack.
+# has none), the udev rule template, the tessout serve unit with its system
+# user; and a Debian package made by CPack.
 
 # tesscal and tessdrv-info are commands: installed beside the others, without
 # a desktop entry.
@@ -32,6 +33,19 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/icons/hicolor DESTINATION ${CMAKE_INS
 install(FILES ${CMAKE_SOURCE_DIR}/data/udev/70-tessdrv.rules.template
   DESTINATION ${CMAKE_INSTALL_DATADIR}/tessdrv)
 
+# tessout serve as a system service, one instance per card
+# (tessout-serve@CARD.service), where systemd looks for units, and the
+# sysusers.d file that makes its system user in the boards' group. The unit
+# names the installed tessout, so it is written at install time like the
+# desktop entries.
+install(CODE "
+  set(TESS_BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+  set(TESS_UNIT \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/lib/systemd/system/tessout-serve@.service\")
+  message(STATUS \"Installing: \${TESS_UNIT}\")
+  configure_file(\"${CMAKE_SOURCE_DIR}/data/systemd/tessout-serve@.service.in\" \"\${TESS_UNIT}\" @ONLY)")
+install(FILES ${CMAKE_SOURCE_DIR}/data/systemd/tessout-serve.sysusers
+  DESTINATION lib/sysusers.d RENAME tessout-serve.conf)
+
 # The outputs library and its Python package, for users' programs.
 include(${CMAKE_CURRENT_LIST_DIR}/TessaoInstall.cmake)
 
@@ -48,4 +62,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The service's user is made at installation from the sysusers.d file.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+  ${CMAKE_SOURCE_DIR}/data/debian/postinst ${CMAKE_SOURCE_DIR}/data/debian/postrm)
 include(CPack)

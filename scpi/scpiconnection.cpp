@@ -78,7 +78,7 @@ void TScpiConnection::Serve(TScpiParser &Parser, int Budget)
         if (!FInLine && !StartLine(Parser))
             break;
         if (!FCommands.isEmpty()) {
-            if (std::optional<QString> Answer = Parser.ExecuteOne(FCommands.takeFirst()))
+            if (std::optional<QString> Answer = Parser.ExecuteOne(FCommands.takeFirst(), FStatus))
                 FAnswers << *Answer;
             --Budget;
         }

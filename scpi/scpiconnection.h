@@ -8,6 +8,11 @@
 // time close the connection. A connection closes once: it then emits
 // Closed, touches its socket no more and deletes itself later, so whoever
 // holds it during the call that closed it may still ask IsClosed().
+//
+// Each connection keeps an error queue and status registers of its own,
+// which the parser uses when its instrument keeps them per client.
+
+#include "scpi/scpistatus.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -56,6 +61,7 @@ private:
     QByteArray FBuffered;
     QStringList FCommands; // the line being served: its commands left
     QStringList FAnswers;  // and what they answered so far
+    TScpiStatus FStatus;
     bool FInLine = false;
     bool FClosed = false;
     bool FServing = false;

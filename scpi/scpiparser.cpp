@@ -1,6 +1,7 @@
 #include "scpiparser.h"
 
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 
 #include <cmath>
 
@@ -63,6 +64,14 @@ QStringList TScpiParser::SplitParameters(const QString &Parameters)
     return SplitOutside(Parameters, ',', true);
 }
 
+std::optional<QString> TScpiParser::ExecuteOne(const QString &Command, TScpiStatus &ClientStatus)
+{
+    if (!FPerClient)
+        return ExecuteOne(Command);
+    const QScopedValueRollback Current(FCurrent, &ClientStatus);
+    return ExecuteOne(Command);
+}
+
 std::optional<QString> TScpiParser::ExecuteOne(const QString &Command)
 {
     static const QRegularExpression Space("\\s");
@@ -75,16 +84,16 @@ std::optional<QString> TScpiParser::ExecuteOne(const QString &Command)
         if (!Entry.Header.Matches(Words, Query))
             continue;
         if (Entry.Parameters == TParameters::None && !Parameters.isEmpty()) {
-            FStatus.PushError(-108, "Parameter not allowed");
+            Status().PushError(-108, "Parameter not allowed");
             return std::nullopt;
         }
         if (Entry.Parameters == TParameters::Required && Parameters.isEmpty()) {
-            FStatus.PushError(-109, "Missing parameter");
+            Status().PushError(-109, "Missing parameter");
             return std::nullopt;
         }
         return Entry.Handler(Parameters);
     }
-    FStatus.PushError(-113, "Undefined header");
+    Status().PushError(-113, "Undefined header");
     return std::nullopt;
 }
 
@@ -111,28 +120,28 @@ void TScpiParser::AddCommonCommands(std::function<void()> Reset)
     };
     Add("*IDN?", P::None, Answer([this] { return FIdentity; }));
     Add("*RST", P::None, Nothing(std::move(Reset)));
-    Add("*CLS", P::None, Nothing([this] { FStatus.Clear(); }));
+    Add("*CLS", P::None, Nothing([this] { Status().Clear(); }));
     // Every command completes before the next is read.
-    Add("*OPC", P::None, Nothing([this] { FStatus.SetEvents(TScpiStatus::OperationComplete); }));
+    Add("*OPC", P::None, Nothing([this] { Status().SetEvents(TScpiStatus::OperationComplete); }));
     Add("*OPC?", P::None, Answer([] { return QString("1"); }));
     Add("*WAI", P::None, Nothing([] {}));
     Add("*TST?", P::None, Answer([] { return QString("+0"); }));
     Add("*OPT?", P::None, Answer([] { return QString("0"); }));
-    Add("*ESR?", P::None, Answer([this] { return Register(FStatus.TakeEvents()); }));
-    Add("*ESE?", P::None, Answer([this] { return Register(FStatus.EventEnable()); }));
+    Add("*ESR?", P::None, Answer([this] { return Register(Status().TakeEvents()); }));
+    Add("*ESE?", P::None, Answer([this] { return Register(Status().EventEnable()); }));
     Add("*ESE", P::Required, [this](const QString &Parameter) -> std::optional<QString> {
         if (const std::optional<int> Value = Mask(Parameter))
-            FStatus.SetEventEnable(*Value);
+            Status().SetEventEnable(*Value);
         return std::nullopt;
     });
-    Add("*SRE?", P::None, Answer([this] { return Register(FStatus.ServiceEnable()); }));
+    Add("*SRE?", P::None, Answer([this] { return Register(Status().ServiceEnable()); }));
     Add("*SRE", P::Required, [this](const QString &Parameter) -> std::optional<QString> {
         if (const std::optional<int> Value = Mask(Parameter))
-            FStatus.SetServiceEnable(*Value);
+            Status().SetServiceEnable(*Value);
         return std::nullopt;
     });
-    Add("*STB?", P::None, Answer([this] { return Register(FStatus.StatusByte()); }));
-    Add("SYSTem:ERRor[:NEXT]?", P::None, Answer([this] { return FStatus.PopError(); }));
+    Add("*STB?", P::None, Answer([this] { return Register(Status().StatusByte()); }));
+    Add("SYSTem:ERRor[:NEXT]?", P::None, Answer([this] { return Status().PopError(); }));
     Add("SYSTem:VERSion?", P::None, Answer([] { return QString("1999.0"); }));
     // No front panel to lock or free.
     Add("SYSTem:REMote", P::None, Nothing([] {}));
@@ -144,11 +153,11 @@ std::optional<int> TScpiParser::Mask(const QString &Parameter)
     bool Ok = false;
     const double Value = Parameter.toDouble(&Ok);
     if (!Ok) {
-        FStatus.PushError(-104, "Data type error");
+        Status().PushError(-104, "Data type error");
         return std::nullopt;
     }
     if (Value < 0 || Value > 255) {
-        FStatus.PushError(-222, "Data out of range");
+        Status().PushError(-222, "Data out of range");
         return std::nullopt;
     }
     return static_cast<int>(std::lround(Value));

@@ -7,6 +7,11 @@
 // commands separated by ';'; what they answer is joined by ';'. An unknown
 // header, or parameters where none are allowed or missing where needed,
 // queue their error in the instrument's queue, as real instruments do.
+//
+// The error queue and status registers are the instrument's, shared by its
+// clients as one front panel is, unless the instrument keeps them per
+// client (SetStatusPerClient): each client then reads only its own errors,
+// and the handlers' Status() is the one of the client being served.
 
 #include "scpi/scpiheader.h"
 #include "scpi/scpistatus.h"
@@ -39,12 +44,20 @@ public:
     // channel lists, trimmed.
     static QStringList SplitParameters(const QString &Parameters);
 
+    // Each client's own error queue and status registers from now on.
+    void SetStatusPerClient(bool PerClient) { FPerClient = PerClient; }
+    bool StatusPerClient() const { return FPerClient; }
+
     // One command, header and parameters.
     std::optional<QString> ExecuteOne(const QString &Command);
+    // The same for a client whose own status is ClientStatus; it is used
+    // only while the status is kept per client.
+    std::optional<QString> ExecuteOne(const QString &Command, TScpiStatus &ClientStatus);
     // A whole line: the answers of its queries joined by ';'.
     QString Execute(const QString &Line);
 
-    TScpiStatus &Status() { return FStatus; }
+    // The status the command being executed acts on.
+    TScpiStatus &Status() { return *FCurrent; }
     const QString &Identity() const { return FIdentity; }
 
 private:
@@ -61,5 +74,7 @@ private:
 
     QString FIdentity;
     TScpiStatus FStatus;
+    TScpiStatus *FCurrent = &FStatus;
+    bool FPerClient = false;
     std::vector<TCommand> FCommands;
 };

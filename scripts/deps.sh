@@ -14,9 +14,10 @@ if [ "${1:-}" = test ]; then
   # dpkg-dev for the Debian package's library dependencies; clang-format
   # and git for the formatting check of the tracked sources; the X
   # extensions and openbox for the first-frame measurement (bench/firstframe);
-  # pytest for the Python package's tests.
+  # pytest for the Python package's tests; PyVISA (python3-pyvisa-py) for
+  # the end-to-end run of tessout serve.
   packages+=(googletest libgtest-dev libbenchmark-dev xdotool dpkg-dev clang-format git
-    libxcomposite-dev libxdamage-dev libxtst-dev openbox python3-pytest)
+    libxcomposite-dev libxdamage-dev libxtst-dev openbox python3-pytest python3-pyvisa-py)
 fi
 
 missing=()

@@ -2,10 +2,13 @@
 
 #include <tessao.h>
 
-std::unique_ptr<TCardOutputs> TCardOutputs::Open(const QString &Name, QString &Error)
+std::unique_ptr<TCardOutputs> TCardOutputs::Open(const QString &Name, QString &Error, int *Status)
 {
     tessao_card *Card = nullptr;
-    if (tessao_open(Name.toLocal8Bit().constData(), &Card) != TESSAO_OK) {
+    const int Opened = tessao_open(Name.toLocal8Bit().constData(), &Card);
+    if (Status)
+        *Status = Opened;
+    if (Opened != TESSAO_OK) {
         Error = QString::fromLocal8Bit(tessao_error_message(nullptr));
         return nullptr;
     }
@@ -56,6 +59,11 @@ int TCardOutputs::WrittenCode(int Channel, unsigned &Code) const
 int TCardOutputs::ValueOf(int Channel, unsigned Code, double &Value) const
 {
     return tessao_value_of(FCard, Channel, Code, &Value);
+}
+
+int TCardOutputs::CodeFor(int Channel, double Value, unsigned &Code) const
+{
+    return tessao_code_for(FCard, Channel, Value, &Code);
 }
 
 QString TCardOutputs::Error() const { return QString::fromLocal8Bit(tessao_error_message(FCard)); }

@@ -14,8 +14,10 @@ struct tessao_card;
 
 class TCardOutputs {
 public:
-    // The card a CARD argument names, or nullptr with Error set.
-    static std::unique_ptr<TCardOutputs> Open(const QString &Name, QString &Error);
+    // The card a CARD argument names, or nullptr with Error set (and the
+    // library's status in Status when asked for).
+    static std::unique_ptr<TCardOutputs> Open(const QString &Name, QString &Error,
+                                              int *Status = nullptr);
     ~TCardOutputs();
     TCardOutputs(const TCardOutputs &) = delete;
     TCardOutputs &operator=(const TCardOutputs &) = delete;
@@ -32,6 +34,8 @@ public:
     // The code this object last wrote to the channel.
     int WrittenCode(int Channel, unsigned &Code) const;
     int ValueOf(int Channel, unsigned Code, double &Value) const;
+    // The code Set would write for Value, checked as Set checks it.
+    int CodeFor(int Channel, double Value, unsigned &Code) const;
 
     QString Error() const;
 
