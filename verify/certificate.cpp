@@ -189,14 +189,14 @@ void TCertificate::DrawHeader(TPage &Page) const
         {"Meter", FDocument["meter"].toString()},
         {"Meter calibration due", Fields["meterDue"].toString()},
         {"Settle, averaging",
-         QStringLiteral("%1 ms, %2 readings a point")
+         QStringLiteral("%1 ms, %2")
              .arg(FDocument["settleMs"].toInt())
-             .arg(FDocument["average"].toInt())},
+             .arg(AveragingText(FDocument["average"].toInt()))},
         {"Points a channel", QString::number(FDocument["points"].toInt())},
         {"Tolerance", FDocument["tolerance"].toString()},
         {"Temperature", Fields["temperature"].toString()},
         {"Operator", Fields["operator"].toString()},
-        {"Backup before the trim", FDocument["backup"].toString()},
+        {"Backup before the trim", QFileInfo(FDocument["backup"].toString()).fileName()},
     };
     const double LabelWidth = Mm(45);
     for (const auto &[Label, Value] : Rows) {
@@ -260,7 +260,7 @@ void TCertificate::DrawSummary(TPage &Page) const
 
 void TCertificate::DrawTrim(TPage &Page) const
 {
-    const std::vector<double> Columns{0, Mm(20), Mm(60), Mm(100)};
+    const std::vector<double> Columns{0, Mm(20), Mm(70), Mm(125)};
     Page.Need(Page.LineHeight() * 3);
     Page.SetFont(11, true);
     Page.Text(0, Page.Width(), QStringLiteral("Trim"));
@@ -304,14 +304,17 @@ void TCertificate::DrawChannel(TPage &Page, const QJsonObject &Found, const QJso
     const QString Fine = Unit == "mA" ? QStringLiteral("µA") : QStringLiteral("mV");
     const double Row = Page.LineHeight();
     const double PlotHeight = Mm(62);
-    Page.Need(Row * 3 + std::max(PlotHeight, Row * (FoundPoints.size() + 1)));
+    const double Rows = Row * static_cast<double>(FoundPoints.size() + 1);
+    Page.Need(Row * 3 + (WithLeft ? Rows + PlotHeight + Mm(2) : std::max(PlotHeight, Rows)));
 
     // Heading: channel, range, verdicts.
     Page.SetFont(11, true);
     const QString Heading = QStringLiteral("Channel %1, range %2%3")
                                 .arg(Found["channel"].toInt())
                                 .arg(Found["rangeName"].toString(),
-                                     Found["calibrated"].toBool() ? "" : " (never calibrated)");
+                                     Found["calibrated"].toBool() ? ""
+                                         : WithLeft               ? " (as found: never calibrated)"
+                                                                  : " (never calibrated)");
     Page.Text(0, Page.Width(), Heading);
     const auto VerdictText = [&](const QString &Label, const QJsonObject &Of, double X) {
         Painter.setPen(Of["passed"].toBool() ? PassColour : FailColour);
@@ -338,8 +341,13 @@ void TCertificate::DrawChannel(TPage &Page, const QJsonObject &Found, const QJso
     }
 
     // The plot on the right, beside the table.
-    const double TableWidth = Page.Width() * 0.56;
+    // Beside the table, or below it when the table has the as-left columns.
+    const double TableWidth = WithLeft ? Page.Width() : Page.Width() * 0.56;
     const double Top = Page.Y;
+    const double TableHeight = Page.LineHeight() * static_cast<double>(FoundPoints.size() + 1);
+    const QRectF PlotArea = WithLeft
+        ? QRectF(Page.Width() * 0.25, Top + TableHeight + Mm(2), Page.Width() * 0.75, PlotHeight)
+        : QRectF(TableWidth + Mm(4), Top, Page.Width() - TableWidth - Mm(4), PlotHeight);
     const QJsonArray &Points = FoundPoints;
     double Low = Points.isEmpty() ? 0 : Points.first().toObject()["set"].toDouble();
     double High = Points.isEmpty() ? 1 : Points.last().toObject()["set"].toDouble();
@@ -359,8 +367,7 @@ void TCertificate::DrawChannel(TPage &Page, const QJsonObject &Found, const QJso
     if (WithLeft)
         Plot.Add(Series(LeftPoints, "as left", LeftColour, true));
     Page.SetFont(7);
-    Plot.Draw(Painter,
-              QRectF(TableWidth + Mm(4), Top, Page.Width() - TableWidth - Mm(4), PlotHeight));
+    Plot.Draw(Painter, PlotArea);
 
     // The table: set value, then reading, error and error in codes, as
     // found and as left.
@@ -396,6 +403,6 @@ void TCertificate::DrawChannel(TPage &Page, const QJsonObject &Found, const QJso
                       Qt::AlignRight);
         Page.Y += Page.LineHeight();
     }
-    Page.Y = std::max(Page.Y, Top + PlotHeight) + Page.LineHeight();
+    Page.Y = std::max(Page.Y, PlotArea.bottom()) + Page.LineHeight();
     Page.SetFont(9);
 }

@@ -128,7 +128,7 @@ void TErrorPlot::DrawLegend(QPainter &Painter, const QRectF &Plot) const
     const QFontMetricsF Metrics(Painter.font());
     const double Line = Metrics.height();
     double X = Plot.right();
-    const double Y = Plot.top() - Line * 1.35;
+    const double Y = Plot.bottom() + Line * 2.2;
     // Right to left, so that the last series ends at the plot's edge.
     for (auto Series = FSeries.rbegin(); Series != FSeries.rend(); ++Series) {
         X -= Metrics.horizontalAdvance(Series->Label) + Line * 1.4;
