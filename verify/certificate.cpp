@@ -67,6 +67,9 @@ public:
         QFont Font(QStringLiteral("DejaVu Sans"));
         Font.setPointSizeF(Points);
         Font.setBold(Bold);
+        // No ligatures: the certificate's text must read back, and search,
+        // as it was written ("fi", not one glyph).
+        Font.setStyleStrategy(QFont::PreferNoShaping);
         FPainter.setFont(Font);
     }
     double LineHeight() const { return QFontMetricsF(FPainter.font()).height() * 1.15; }
