@@ -14,9 +14,11 @@ if [ "${1:-}" = test ]; then
   # dpkg-dev for the Debian package's library dependencies; clang-format
   # and git for the formatting check of the tracked sources; the X
   # extensions and openbox for the first-frame measurement (bench/firstframe);
-  # pytest for the Python package's tests.
+  # pytest for the Python package's tests; poppler-utils to read the
+  # verification certificate back (pdftotext) and render its picture
+  # (pdftoppm).
   packages+=(googletest libgtest-dev libbenchmark-dev xdotool dpkg-dev clang-format git
-    libxcomposite-dev libxdamage-dev libxtst-dev openbox python3-pytest)
+    libxcomposite-dev libxdamage-dev libxtst-dev openbox python3-pytest poppler-utils)
 fi
 
 missing=()
