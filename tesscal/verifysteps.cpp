@@ -110,12 +110,17 @@ QString Verdict(const TVerifyRun &Run)
     const QString Tolerance = Run.Options().Tolerance.Text();
     if (Run.Results().empty())
         return QStringLiteral("FAIL: no channel verified");
-    if (Failed.empty())
+    if (Failed.empty()) {
+        std::vector<int> Passed;
+        for (const TChannelVerify &Channel : Run.Results())
+            Passed.push_back(Channel.Channel);
+        // A few channels by name, a whole card by count.
         return QStringLiteral("PASS: %1 within %2")
-            .arg(Run.Results().size() == 1
-                     ? QStringLiteral("channel %1").arg(Run.Results().front().Channel)
-                     : QStringLiteral("all %1 channels").arg(Run.Results().size()),
+            .arg(Passed.size() <= 4
+                     ? (Passed.size() == 1 ? "channel " : "channels ") + ChannelNumbers(Passed)
+                     : QStringLiteral("all %1 channels").arg(Passed.size()),
                  Tolerance);
+    }
     return QStringLiteral("FAIL: %1 %2 outside %3")
         .arg(Failed.size() == 1 ? "channel" : "channels", ChannelNumbers(Failed), Tolerance);
 }

@@ -312,12 +312,9 @@ void TCertificate::DrawChannel(TPage &Page, const QJsonObject &Found, const QJso
 
     // Heading: channel, range, verdicts.
     Page.SetFont(11, true);
-    const QString Heading = QStringLiteral("Channel %1, range %2%3")
+    const QString Heading = QStringLiteral("Channel %1, range %2")
                                 .arg(Found["channel"].toInt())
-                                .arg(Found["rangeName"].toString(),
-                                     Found["calibrated"].toBool() ? ""
-                                         : WithLeft               ? " (as found: never calibrated)"
-                                                                  : " (never calibrated)");
+                                .arg(Found["rangeName"].toString());
     Page.Text(0, Page.Width(), Heading);
     const auto VerdictText = [&](const QString &Label, const QJsonObject &Of, double X) {
         Painter.setPen(Of["passed"].toBool() ? PassColour : FailColour);
@@ -336,7 +333,11 @@ void TCertificate::DrawChannel(TPage &Page, const QJsonObject &Found, const QJso
                  Signed(Of["offsetCodes"].toDouble(), 2), Signed(Of["gainPercent"].toDouble(), 3),
                  QString::asprintf("%.2f", Of["nonlinearityCodes"].toDouble()));
     };
-    Page.Text(0, Page.Width(), FitText(WithLeft ? "As found: " : "", Found));
+    const bool Fresh = !Found["calibrated"].toBool();
+    Page.Text(0, Page.Width(),
+              FitText(WithLeft ? (Fresh ? "As found (never calibrated): " : "As found: ")
+                               : (Fresh ? "Never calibrated: " : ""),
+                      Found));
     Page.Y += Page.LineHeight();
     if (WithLeft) {
         Page.Text(0, Page.Width(), FitText("As left: ", Left));
