@@ -104,6 +104,19 @@ bool TCalHistory::Append(const std::vector<TCalChange> &Changes, const QString &
             Lines += Line(Now, By, Change).toUtf8() + '\n';
     if (Lines.isEmpty())
         return true;
+    return AppendLines(Lines, Error);
+}
+
+bool TCalHistory::AppendNote(const QString &Text, const QString &By, QString *Error) const
+{
+    const QString Line = QStringLiteral("%1 %2 %3")
+                             .arg(QDateTime::currentDateTimeUtc().toString(TimeFormat), By,
+                                  Text.simplified());
+    return AppendLines(Line.toUtf8() + '\n', Error);
+}
+
+bool TCalHistory::AppendLines(const QByteArray &Lines, QString *Error) const
+{
     if (FFolderMissing) {
         *Error = QStringLiteral("no state folder can be named (set TESSDRV_STATE_DIR or HOME)");
         return false;

@@ -11,6 +11,7 @@
 #include "cardaccess/calchange.h"
 #include "cardaccess/carditem.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -43,6 +44,9 @@ public:
     // touches no file. False, with the reason in Error, when the folder or
     // file cannot be made or written.
     bool Append(const std::vector<TCalChange> &Changes, const QString &By, QString *Error) const;
+    // Appends one line that changed no byte (a verification): the time, By
+    // and Text. Read skips it, as it holds no change.
+    bool AppendNote(const QString &Text, const QString &By, QString *Error) const;
 
     // The entries of the file (and of the file under the card's addresses),
     // oldest first; lines that are no entry are skipped. An absent file is
@@ -57,6 +61,7 @@ public:
     static QString ByteName(TCalByte Which);
 
 private:
+    bool AppendLines(const QByteArray &Lines, QString *Error) const;
     static bool ReadFile(const QString &Path, QList<TEntry> *Entries, QString *Error);
 
     bool FFolderMissing;

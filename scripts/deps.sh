@@ -15,9 +15,12 @@ if [ "${1:-}" = test ]; then
   # and git for the formatting check of the tracked sources; the X
   # extensions and openbox for the first-frame measurement (bench/firstframe);
   # pytest for the Python package's tests; PyVISA (python3-pyvisa-py) for
-  # the end-to-end run of tessout serve.
+  # the end-to-end run of tessout serve; poppler-utils to read the
+  # verification certificate back (pdftotext) and render its picture
+  # (pdftoppm).
   packages+=(googletest libgtest-dev libbenchmark-dev xdotool dpkg-dev clang-format git
-    libxcomposite-dev libxdamage-dev libxtst-dev openbox python3-pytest python3-pyvisa-py)
+    libxcomposite-dev libxdamage-dev libxtst-dev openbox python3-pytest python3-pyvisa-py
+    poppler-utils)
 fi
 
 missing=()

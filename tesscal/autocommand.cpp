@@ -1,6 +1,7 @@
 #include "autocommand.h"
 
 #include "cardaccess/cardselection.h"
+#include "tesscal/autoverification.h"
 #include "tesscal/cardsteps.h"
 #include "tesscal/cardtext.h"
 #include "tesscal/terminalline.h"
@@ -95,7 +96,7 @@ QList<TArgument> TAutoCommand::Arguments() const
 
 QList<QCommandLineOption> TAutoCommand::Options() const
 {
-    return {
+    QList<QCommandLineOption> Options{
         {MeterOption,
          QStringLiteral("The meter: tcp:HOST[:PORT] (port 5025 by default), usbtmc:/dev/usbtmcN "
                         "or serial:/dev/ttyXXX[:BAUD]. Required."),
@@ -126,6 +127,8 @@ QList<QCommandLineOption> TAutoCommand::Options() const
         {YesOption, QStringLiteral("Write the codes found without asking.")},
         {VerboseOption, QStringLiteral("Log every command and answer on standard error.")},
     };
+    Options.append(TAutoVerification::Options());
+    return Options;
 }
 
 int TAutoCommand::Run(const QCommandLineParser &Parser, const QStringList &Arguments,
@@ -136,6 +139,9 @@ int TAutoCommand::Run(const QCommandLineParser &Parser, const QStringList &Argum
     int Status = esSuccess;
     const std::optional<TSettings> Settings = ReadSettings(Parser, Console, Status);
     if (!Settings)
+        return Status;
+    std::optional<TVerifyOptions> VerifyOptions;
+    if (!TAutoVerification::Read(Parser, VerifyOptions, Console, Status))
         return Status;
     const std::optional<TCardItem> Card = cardsteps::SelectCard(Arguments.at(0), Console, &Status);
     if (!Card)
@@ -162,9 +168,18 @@ int TAutoCommand::Run(const QCommandLineParser &Parser, const QStringList &Argum
     QObject::connect(&Watcher, &TInterruptWatcher::Interrupt, &Run, &TTrimRun::RequestStop);
     Run.Notice = [&Console](const QString &Text) { Console.Message(Text); };
     Run.Progress = Console.ProgressText();
+    std::unique_ptr<TAutoVerification> Verification;
+    if (VerifyOptions)
+        Verification = std::make_unique<TAutoVerification>(
+            *Card, Meter,
+            TVerifyRun::TOptions{Options.Channels, VerifyOptions->Points, Options.Settle,
+                                 Options.Average, Options.Route, Options.CurrentRoute,
+                                 VerifyOptions->Tolerance},
+            *VerifyOptions, Watcher, Console);
 
     QString Identity;
-    if (const std::optional<int> Ended = Measure(Meter, Run, Watcher, Console, Identity))
+    if (const std::optional<int> Ended = Measure(Meter, Run, Watcher, Console, Identity,
+                                                 Verification.get()))
         return *Ended;
 
     const double Seconds = static_cast<double>(Run.Elapsed().count()) / 1000.0;
@@ -180,7 +195,7 @@ int TAutoCommand::Run(const QCommandLineParser &Parser, const QStringList &Argum
         Console.Print(
             QStringLiteral("%1 readings in %2 s").arg(Run.Readings()).arg(Seconds, 0, 'f', 1));
     }
-    return Conclude(*Card, Run, *Settings, Watcher, Console, Report);
+    return Conclude(*Card, Run, *Settings, Watcher, Console, Report, Verification.get());
 }
 
 std::optional<TAutoCommand::TSettings> TAutoCommand::ReadSettings(const QCommandLineParser &Parser,
@@ -253,7 +268,7 @@ bool TAutoCommand::ReadChannels(const QCommandLineParser &Parser, int Channels,
 // fault, Ctrl+C, or standard input ended at a prompt.
 std::optional<int> TAutoCommand::Measure(TScpiMeter &Meter, TTrimRun &Run,
                                          TInterruptWatcher &Watcher, TConsole &Console,
-                                         QString &Identity)
+                                         QString &Identity, TAutoVerification *Verification)
 {
     QString InputEnded;
     Run.AskConnect = [&](const QString &Request) {
@@ -270,6 +285,9 @@ std::optional<int> TAutoCommand::Measure(TScpiMeter &Meter, TTrimRun &Run,
         Meter.Open();
         Identity = Meter.Identify();
         Console.Message(QStringLiteral("meter %1: %2").arg(Meter.Address().Text, Identity));
+        if (Verification)
+            if (const std::optional<int> Ended = Verification->AsFound(Identity))
+                return Ended;
         Outcome = Run.Measure();
     } catch (const TScpiCancelled &) {
         // Ctrl+C while the meter was reached or identified.
@@ -306,12 +324,20 @@ std::optional<int> TAutoCommand::Measure(TScpiMeter &Meter, TTrimRun &Run,
 // What the results allow: nothing written when a channel failed its check
 // (unless --keep-going), else the channels that passed, on confirmation.
 int TAutoCommand::Conclude(const TCardItem &Card, const TTrimRun &Run, const TSettings &Settings,
-                           TInterruptWatcher &Watcher, TConsole &Console, QJsonObject &Report)
+                           TInterruptWatcher &Watcher, TConsole &Console, QJsonObject &Report,
+                           TAutoVerification *Verification)
 {
     const std::vector<int> Failed = Run.Failed();
-    const auto Refuse = [&](const QString &Text) {
+    // The verifications and their certificate go with the report.
+    int Verified = esSuccess;
+    const auto Print = [&] {
+        if (Verification)
+            Verified = Verification->Complete(Report);
         if (Console.Json())
             Console.PrintJson(Report);
+    };
+    const auto Refuse = [&](const QString &Text) {
+        Print();
         return Console.Fail(Text);
     };
     if (Run.Results().empty())
@@ -327,18 +353,18 @@ int TAutoCommand::Conclude(const TCardItem &Card, const TTrimRun &Run, const TSe
 
     const Answer Confirmed = Settings.Yes ? Answer::Yes : Confirm(Card, Run, Watcher);
     if (Confirmed != Answer::Yes) {
-        if (Console.Json())
-            Console.PrintJson(Report);
+        Print();
         if (Confirmed == Answer::Stopped) {
             Console.Message(QStringLiteral("stopped: %1").arg(NothingWritten(Run)));
             return Watcher.ExitStatus();
         }
         Console.Message(QStringLiteral("not confirmed: nothing written"));
-        return esSuccess;
+        return Verified;
     }
-    const int Written = WriteCodes(Card, Run, Console, Report);
-    if (Console.Json())
-        Console.PrintJson(Report);
+    int Written = WriteCodes(Card, Run, Console, Report);
+    if (Written == esSuccess && Verification && !Watcher.Poll())
+        Written = Verification->AsLeft();
+    Print();
     if (Written == esSuccess && Watcher.Poll()) {
         // Ctrl+C during the write waited for it; it is done.
         Console.Message(QStringLiteral("stopped after the write and its read-back had finished"));
@@ -347,7 +373,7 @@ int TAutoCommand::Conclude(const TCardItem &Card, const TTrimRun &Run, const TSe
     if (Written == esSuccess && !Failed.empty())
         return Console.Fail(QStringLiteral("%1 failed the check and %2 not written")
                                 .arg(ChannelsNamed(Failed), Failed.size() == 1 ? "was" : "were"));
-    return Written;
+    return Written == esSuccess ? Verified : Written;
 }
 
 TAutoCommand::Answer TAutoCommand::Confirm(const TCardItem &Card, const TTrimRun &Run,

@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+class TAutoVerification;
 class TInterruptWatcher;
 class TScpiMeter;
 struct TChannelTrim;
@@ -49,9 +50,11 @@ private:
     static bool ReadChannels(const QCommandLineParser &Parser, int Channels,
                              TTrimRun::TOptions &Options, TConsole &Console, int &Status);
     static std::optional<int> Measure(TScpiMeter &Meter, TTrimRun &Run, TInterruptWatcher &Watcher,
-                                      TConsole &Console, QString &Identity);
+                                      TConsole &Console, QString &Identity,
+                                      TAutoVerification *Verification);
     static int Conclude(const TCardItem &Card, const TTrimRun &Run, const TSettings &Settings,
-                        TInterruptWatcher &Watcher, TConsole &Console, QJsonObject &Report);
+                        TInterruptWatcher &Watcher, TConsole &Console, QJsonObject &Report,
+                        TAutoVerification *Verification);
     static Answer Confirm(const TCardItem &Card, const TTrimRun &Run,
                           const TInterruptWatcher &Watcher);
     static int WriteCodes(const TCardItem &Card, const TTrimRun &Run, TConsole &Console,

@@ -1,6 +1,6 @@
 // tesscal: backs up, restores, compares and traces the calibration of the
 // analog-output cards from the command line, and trims them with a bench
-// meter.
+// meter, and verifies their outputs.
 
 #include "cmdline/commandline.h"
 #include "cmdline/console.h"
@@ -11,12 +11,41 @@
 #include "tesscal/listcommand.h"
 #include "tesscal/restorecommand.h"
 #include "tesscal/showcommand.h"
+#include "tesscal/verifycommand.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// A certificate is drawn with Qt Gui's fonts, which need a QGuiApplication;
+// on the offscreen platform, as tesscal shows no window and must run where
+// there is no display.
+bool WritesCertificate(int argc, char **argv)
+{
+    for (int Index = 1; Index < argc; ++Index)
+        if (std::strcmp(argv[Index], "--report") == 0
+            || std::strncmp(argv[Index], "--report=", 9) == 0)
+            return true;
+    return false;
+}
+
+std::unique_ptr<QCoreApplication> MakeApplication(int &argc, char **argv)
+{
+    if (!WritesCertificate(argc, argv))
+        return std::make_unique<QCoreApplication>(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication Application(argc, argv);
+    const std::unique_ptr<QCoreApplication> Application = MakeApplication(argc, argv);
     QCoreApplication::setApplicationName("tesscal");
     QCoreApplication::setApplicationVersion(TESSCAL_VERSION);
 
@@ -34,6 +63,7 @@ int main(int argc, char **argv)
     CommandLine.Add(std::make_unique<TDiffCommand>());
     CommandLine.Add(std::make_unique<THistoryCommand>());
     CommandLine.Add(std::make_unique<TAutoCommand>());
+    CommandLine.Add(std::make_unique<TVerifyCommand>());
     TConsole Console("tesscal");
     return Console.Finish(CommandLine.Run(QCoreApplication::arguments(), Console));
 }

@@ -151,15 +151,19 @@ TEST_F(TessCalTest, HelpNamesTheValueOfEveryOptionThatTakesOne)
     EXPECT_EQ(Help.Status, 0);
     const QStringList Lines = Help.Out.split('\n');
     // The usage wraps at whole options, indented under its first.
-    EXPECT_EQ(Lines.mid(0, 3).join('\n'),
+    EXPECT_EQ(Lines.mid(0, 6).join('\n'),
               "Usage: tesscal auto --meter CONN [--channels LIST] [--route TEMPLATE]\n"
               "       [--route-current TEMPLATE] [--settle MS] [--average N] [--timeout S]\n"
-              "       [--keep-going] [--yes] [--verbose] [--json] CARD");
+              "       [--keep-going] [--yes] [--verbose] [--verify] [--points N]\n"
+              "       [--tolerance T] [--report FILE] [--asset TEXT] [--operator TEXT]\n"
+              "       [--certificate TEXT] [--temperature TEXT] [--meter-due TEXT] [--json]\n"
+              "       CARD");
     for (const QString &Line : Lines)
         EXPECT_LE(Line.size(), 79) << Line.toStdString();
     for (const char *Entry : {"  --meter CONN ", "  --channels LIST ", "  --route TEMPLATE",
                               "  --route-current TEMPLATE", "  --settle MS ", "  --average N ",
-                              "  --timeout S ", "  --keep-going ", "  --yes ", "  --json "})
+                              "  --timeout S ", "  --keep-going ", "  --yes ", "  --json ",
+                              "  --points N ", "  --tolerance T ", "  --report FILE "})
         EXPECT_EQ(Lines.filter(QRegularExpression("^" + QRegularExpression::escape(Entry))).size(),
                   1)
             << Entry;
