@@ -126,7 +126,9 @@ TEST_F(ScpiServerTest, DropsAClientThatNeverReadsItsAnswers)
         Mute.Send(Queries);
         QTest::qWait(2);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Dropped.isEmpty(); }, 3000));
+    // The server answers 16 lines a turn; on a loaded machine it takes many
+    // seconds to answer enough of them to fill the kernel's buffers.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Dropped.isEmpty(); }, 60000));
     EXPECT_EQ(Dropped.first().first().toString(), "it does not read its answers");
     EXPECT_EQ(Other.Ask("*IDN?").left(10), "Tess Suite");
 }
