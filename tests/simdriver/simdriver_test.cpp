@@ -358,7 +358,7 @@ TEST(SimDriverState, KilledWordWriterLeavesAWholeWordAndLosesNoWrite)
     RecordProperty("writes", static_cast<int>(Writes));
 }
 
-TEST(SimDriverState, ReaderNeverSeesATornWord)
+TEST(SimDriverTornWord, ReaderNeverSeesATornWord)
 {
     SimDriverEnv Env(TwoCards);
     QProcess Writer;
