@@ -18,7 +18,7 @@ namespace {
 using simdriver::CardInfo;
 using simdriver::OutputModel;
 
-const CardInfo Card4{0x6C98, 0xE800, 0xEC00};
+const CardInfo InstrumentCard4{0x6C98, 0xE800, 0xEC00};
 
 // The card's channel 0 on 0-10 V at code 2048, channel 1 on 4-20 mA at 128.
 class ScpiInstrumentTest : public ::testing::Test {
@@ -34,12 +34,12 @@ protected:
 
     static double Model(int Channel, int Range, uint16_t Code)
     {
-        return OutputModel::Output(Range, Code, OutputModel::ErrorsFor(Card4, Channel),
-                                   OutputModel::BowFor(Card4, Channel));
+        return OutputModel::Output(Range, Code, OutputModel::ErrorsFor(InstrumentCard4, Channel),
+                                   OutputModel::BowFor(InstrumentCard4, Channel));
     }
 
     SimDriverEnv Env{{"0x6C98 0xE800 0xEC00"}};
-    TScpiInstrument Instrument{[] { return TBenchReader::Read(Card4); }};
+    TScpiInstrument Instrument{[] { return TBenchReader::Read(InstrumentCard4); }};
 };
 
 // An exact answer, or a reading: a number in the meter's format within
@@ -133,7 +133,7 @@ TEST_F(ScpiInstrumentTest, AChannelWithoutRangeOrStateReadsAsNoReading)
 
 TEST_F(ScpiInstrumentTest, NoiseIsSeededAndWithinItsDigits)
 {
-    TScpiInstrument Second{[] { return TBenchReader::Read(Card4); }};
+    TScpiInstrument Second{[] { return TBenchReader::Read(InstrumentCard4); }};
     Instrument.SetNoise(1);
     Second.SetNoise(1);
     const double Exact = Model(0, 2, 2048);

@@ -2,6 +2,7 @@
 // each way a meter can fail, a message naming the connection and the
 // command, within the timeout.
 
+#include "addressof.h"
 #include "scpi/scpierror.h"
 #include "scpi/scpimeter.h"
 #include "support/ptystandin.h"
@@ -15,12 +16,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-TScpiAddress AddressOf(const QString &Text)
-{
-    QString Problem;
-    return *TScpiAddress::Parse(Text, Problem);
-}
 
 TEST(ScpiMeter, SendsTheCommandsOfATrimAndLogsThem)
 {

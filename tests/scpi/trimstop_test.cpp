@@ -6,6 +6,7 @@
 #include "scpi/scpimeter.h"
 #include "trim/trimrun.h"
 
+#include "addressof.h"
 #include "boardfacts/ranges.h"
 #include "boardfacts/registermap.h"
 #include "driver/tessdrv.h"
@@ -30,12 +31,6 @@ constexpr uint32_t CalBase = 0xD400;
 constexpr int Channel = 1;
 constexpr int Range = 2; // 0-10V
 constexpr uint8_t OldZero = 101;
-
-TScpiAddress AddressOf(const QString &Text)
-{
-    QString Problem;
-    return *TScpiAddress::Parse(Text, Problem);
-}
 
 // A meter that never answers READ?, and Ctrl+C once the first one is sent.
 std::optional<QByteArray> SilentOnRead(const QString &Line)
