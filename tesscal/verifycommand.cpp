@@ -11,7 +11,6 @@
 #include "trim/channellist.h"
 #include "verify/verifyreport.h"
 
-
 namespace {
 
 const QString VerifyChannelsOption = QStringLiteral("channels");
