@@ -209,15 +209,7 @@ std::optional<int> TAutoCommand::Measure(TScpiMeter &Meter, TTrimRun &Run,
                                          QString &Identity, TAutoVerification *Verification)
 {
     QString InputEnded;
-    Run.AskConnect = [&](const QString &Request) {
-        Console.EndProgress();
-        Console.Prompt(Request + " and press Enter ");
-        if (TTerminalLine::Read(Watcher))
-            return true;
-        if (!Watcher.Interrupted())
-            InputEnded = Request;
-        return false;
-    };
+    Run.AskConnect = TTerminalLine::ConnectPrompt(Console, Watcher, InputEnded);
     TTrimRun::Outcome Outcome = TTrimRun::Outcome::Done;
     try {
         Meter.Open();
