@@ -79,15 +79,13 @@ QList<TArgument> TAutoCommand::Arguments() const
 QList<QCommandLineOption> TAutoCommand::Options() const
 {
     const TMeterOptions::THelp Help{
-        QStringLiteral("A SCPI command that connects the meter to a channel (a scanner card), "
-                       "{ch} the channel from 0, {n} from 1, {n+K} or {ch+K} adding K, e.g. "
-                       "'ROUT:CLOS (@{n})' or 'ROUT:CLOS (@{n+100})' for scanner channels 101, "
-                       "102, ... The channels it connects are trimmed together, settling once "
-                       "for all of them. Without it tesscal asks you to connect each channel."),
-        QStringLiteral("The same for the 4-20mA channels, whose current needs the meter's "
-                       "current input. Without it tesscal asks you to connect them."),
-        QStringLiteral("Milliseconds to wait after each change of the output (300)."),
-        QStringLiteral("Readings averaged for each code (1)."),
+        QStringLiteral(", e.g. 'ROUT:CLOS (@{n})' or 'ROUT:CLOS (@{n+100})' for scanner channels "
+                       "101, 102, ... The channels it connects are trimmed together, settling "
+                       "once for all of them. Without it tesscal asks you to connect each "
+                       "channel."),
+        QStringLiteral(" Without it tesscal asks you to connect them."),
+        QStringLiteral("output"),
+        QStringLiteral("code"),
     };
     QList<QCommandLineOption> Options = TMeterOptions::Options(
         Help,

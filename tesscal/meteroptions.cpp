@@ -36,10 +36,22 @@ QList<QCommandLineOption> TMeterOptions::Options(const THelp &Help,
     };
     Options.append(Leading);
     Options.append({
-        {RouteOption, Help.Route, QStringLiteral("TEMPLATE")},
-        {RouteCurrentOption, Help.CurrentRoute, QStringLiteral("TEMPLATE")},
-        {SettleOption, Help.Settle, QStringLiteral("MS"), QStringLiteral("300")},
-        {AverageOption, Help.Average, QStringLiteral("N"), QStringLiteral("1")},
+        {RouteOption,
+         QStringLiteral("A SCPI command that connects the meter to a channel (a scanner card), "
+                        "{ch} the channel from 0, {n} from 1, {n+K} or {ch+K} adding K")
+             + Help.Route,
+         QStringLiteral("TEMPLATE")},
+        {RouteCurrentOption,
+         QStringLiteral("The same for the 4-20mA channels, whose current needs the meter's "
+                        "current input.")
+             + Help.CurrentRoute,
+         QStringLiteral("TEMPLATE")},
+        {SettleOption,
+         QStringLiteral("Milliseconds to wait after each change of the %1 (300).")
+             .arg(Help.Changed),
+         QStringLiteral("MS"), QStringLiteral("300")},
+        {AverageOption, QStringLiteral("Readings averaged for each %1 (1).").arg(Help.Averaged),
+         QStringLiteral("N"), QStringLiteral("1")},
         {TimeoutOption, QStringLiteral("Seconds to wait for each answer of the meter (5)."),
          QStringLiteral("S"), QStringLiteral("5")},
     });

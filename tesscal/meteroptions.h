@@ -17,12 +17,16 @@
 
 class TMeterOptions {
 public:
-    // The help texts that say what the command does with the channels.
+    // What the help says of the command's own use of the options.
     struct THelp {
+        // After --route's placeholders: examples, how routed channels run.
         QString Route;
+        // After --route-current's description.
         QString CurrentRoute;
-        QString Settle;
-        QString Average;
+        // What a settling wait follows the change of ("output").
+        QString Changed;
+        // What the readings are averaged for ("code").
+        QString Averaged;
     };
 
     // In the order the help shows them: --meter, Leading, the routes and

@@ -47,15 +47,12 @@ QList<TArgument> TVerifyCommand::Arguments() const
 QList<QCommandLineOption> TVerifyCommand::Options() const
 {
     const TMeterOptions::THelp Help{
-        QStringLiteral("A SCPI command that connects the meter to a channel (a scanner card), "
-                       "{ch} the channel from 0, {n} from 1, {n+K} or {ch+K} adding K. Routed "
-                       "channels are verified in step: each point is set on all of them, "
-                       "settles once, and is read channel by channel. Without it tesscal asks "
-                       "you to connect each channel."),
-        QStringLiteral("The same for the 4-20mA channels, whose current needs the meter's "
-                       "current input."),
-        QStringLiteral("Milliseconds to wait after each change of the outputs (300)."),
-        QStringLiteral("Readings averaged for each point (1)."),
+        QStringLiteral(". Routed channels are verified in step: each point is set on all of "
+                       "them, settles once, and is read channel by channel. Without it tesscal "
+                       "asks you to connect each channel."),
+        QString(),
+        QStringLiteral("outputs"),
+        QStringLiteral("point"),
     };
     QList<QCommandLineOption> Options = TMeterOptions::Options(
         Help,
