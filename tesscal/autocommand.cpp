@@ -20,32 +20,14 @@
 
 #include <QJsonArray>
 
-#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 
 namespace {
 
-const QString MeterOption = QStringLiteral("meter");
 const QString ChannelsOption = QStringLiteral("channels");
-const QString RouteOption = QStringLiteral("route");
-const QString RouteCurrentOption = QStringLiteral("route-current");
-const QString SettleOption = QStringLiteral("settle");
-const QString AverageOption = QStringLiteral("average");
-const QString TimeoutOption = QStringLiteral("timeout");
 const QString KeepGoingOption = QStringLiteral("keep-going");
 const QString YesOption = QStringLiteral("yes");
-const QString VerboseOption = QStringLiteral("verbose");
-
-// A whole or decimal number in Min..Max, or nullopt.
-std::optional<double> Number(const QString &Text, double Min, double Max)
-{
-    bool Ok = false;
-    const double Value = Text.toDouble(&Ok);
-    if (!Ok || !std::isfinite(Value) || Value < Min || Value > Max)
-        return std::nullopt;
-    return Value;
-}
 
 // "0, 2, 3"
 QString ChannelsText(const std::vector<int> &Channels)
@@ -96,37 +78,23 @@ QList<TArgument> TAutoCommand::Arguments() const
 
 QList<QCommandLineOption> TAutoCommand::Options() const
 {
-    QList<QCommandLineOption> Options{
-        {MeterOption,
-         QStringLiteral("The meter: tcp:HOST[:PORT] (port 5025 by default), usbtmc:/dev/usbtmcN "
-                        "or serial:/dev/ttyXXX[:BAUD]. Required."),
-         QStringLiteral("CONN")},
-        {ChannelsOption, QStringLiteral("The channels to trim, e.g. 0-3,7; all by default."),
-         QStringLiteral("LIST")},
-        {RouteOption,
-         QStringLiteral("A SCPI command that connects the meter to a channel (a scanner card), "
-                        "{ch} the channel from 0, {n} from 1, {n+K} or {ch+K} adding K, e.g. "
-                        "'ROUT:CLOS (@{n})' or 'ROUT:CLOS (@{n+100})' for scanner channels 101, "
-                        "102, ... The channels it connects are trimmed together, settling once "
-                        "for all of them. Without it tesscal asks you to connect each channel."),
-         QStringLiteral("TEMPLATE")},
-        {RouteCurrentOption,
-         QStringLiteral("The same for the 4-20mA channels, whose current needs the meter's "
-                        "current input. Without it tesscal asks you to connect them."),
-         QStringLiteral("TEMPLATE")},
-        {SettleOption,
-         QStringLiteral("Milliseconds to wait after each change of the output (300)."),
-         QStringLiteral("MS"), QStringLiteral("300")},
-        {AverageOption, QStringLiteral("Readings averaged for each code (1)."), QStringLiteral("N"),
-         QStringLiteral("1")},
-        {TimeoutOption, QStringLiteral("Seconds to wait for each answer of the meter (5)."),
-         QStringLiteral("S"), QStringLiteral("5")},
-        {KeepGoingOption,
-         QStringLiteral("Go on after a channel whose readings fail the checks, and write the "
-                        "channels that pass.")},
-        {YesOption, QStringLiteral("Write the codes found without asking.")},
-        {VerboseOption, QStringLiteral("Log every command and answer on standard error.")},
+    const TMeterOptions::THelp Help{
+        QStringLiteral(", e.g. 'ROUT:CLOS (@{n})' or 'ROUT:CLOS (@{n+100})' for scanner channels "
+                       "101, 102, ... The channels it connects are trimmed together, settling "
+                       "once for all of them. Without it tesscal asks you to connect each "
+                       "channel."),
+        QStringLiteral(" Without it tesscal asks you to connect them."),
+        QStringLiteral("output"),
+        QStringLiteral("code"),
     };
+    QList<QCommandLineOption> Options = TMeterOptions::Options(
+        Help,
+        {{ChannelsOption, QStringLiteral("The channels to trim, e.g. 0-3,7; all by default."),
+          QStringLiteral("LIST")}},
+        {{KeepGoingOption,
+          QStringLiteral("Go on after a channel whose readings fail the checks, and write the "
+                         "channels that pass.")},
+         {YesOption, QStringLiteral("Write the codes found without asking.")}});
     Options.append(TAutoVerification::Options());
     return Options;
 }
@@ -160,8 +128,8 @@ int TAutoCommand::Run(const QCommandLineParser &Parser, const QStringList &Argum
         return Status;
 
     TInterruptWatcher Watcher;
-    TScpiMeter Meter(Settings->Address, Settings->Timeout);
-    if (Settings->Verbose)
+    TScpiMeter Meter(Settings->Meter.Address, Settings->Meter.Timeout);
+    if (Settings->Meter.Verbose)
         Meter.SetLog([&Console](const QString &Line) { Console.Message(Line); });
     const TTrimCard TrimCard(Card->CardBase, Card->CalBase, Card->LastChannel + 1);
     TTrimRun Run(TrimCard, Meter, Options);
@@ -201,51 +169,19 @@ int TAutoCommand::Run(const QCommandLineParser &Parser, const QStringList &Argum
 std::optional<TAutoCommand::TSettings> TAutoCommand::ReadSettings(const QCommandLineParser &Parser,
                                                                   TConsole &Console, int &Status)
 {
-    const auto Usage = [&](const QString &Problem) -> std::optional<TSettings> {
-        Status = Console.UsageError(Problem);
+    std::optional<TMeterOptions> Meter = TMeterOptions::Read(Parser, QStringLiteral("auto"),
+                                                             Console, Status);
+    if (!Meter)
         return std::nullopt;
-    };
-    if (!Parser.isSet(MeterOption))
-        return Usage(QStringLiteral("auto needs --meter CONN"));
-    QString Problem;
-    const std::optional<TScpiAddress> Address = TScpiAddress::Parse(Parser.value(MeterOption),
-                                                                    Problem);
-    if (!Address)
-        return Usage(Problem);
-    const std::optional<double> Settle = Number(Parser.value(SettleOption), 0, 60000);
-    const std::optional<double> Average = Number(Parser.value(AverageOption), 1, 1000);
-    const std::optional<double> Timeout = Number(Parser.value(TimeoutOption), 0.001, 3600);
-    if (!Settle)
-        return Usage(QStringLiteral("--settle takes 0..60000 milliseconds"));
-    if (!Average || *Average != std::floor(*Average))
-        return Usage(QStringLiteral("--average takes a count of 1..1000"));
-    if (!Timeout)
-        return Usage(QStringLiteral("--timeout takes 0.001..3600 seconds"));
     TSettings Settings;
-    Settings.Address = *Address;
-    Settings.Timeout = std::chrono::milliseconds(std::llround(*Timeout * 1000));
-    Settings.Trim.Settle = std::chrono::milliseconds(static_cast<int>(*Settle));
-    Settings.Trim.Average = static_cast<int>(*Average);
+    Settings.Trim.Settle = Meter->Settle;
+    Settings.Trim.Average = Meter->Average;
+    Settings.Trim.Route = Meter->Route;
+    Settings.Trim.CurrentRoute = Meter->CurrentRoute;
     Settings.Trim.KeepGoing = Parser.isSet(KeepGoingOption);
     Settings.Yes = Parser.isSet(YesOption);
-    Settings.Verbose = Parser.isSet(VerboseOption);
-    if (!ReadRoute(Parser, RouteOption, Settings.Trim.Route, Console, Status)
-        || !ReadRoute(Parser, RouteCurrentOption, Settings.Trim.CurrentRoute, Console, Status))
-        return std::nullopt;
+    Settings.Meter = std::move(*Meter);
     return Settings;
-}
-
-bool TAutoCommand::ReadRoute(const QCommandLineParser &Parser, const QString &Option,
-                             std::optional<TRouteTemplate> &Route, TConsole &Console, int &Status)
-{
-    if (!Parser.isSet(Option))
-        return true;
-    QString Problem;
-    Route = TRouteTemplate::Parse(Parser.value(Option), Problem);
-    if (!Route)
-        Status = Console.UsageError(
-            QStringLiteral("--%1 \"%2\": %3").arg(Option, Parser.value(Option), Problem));
-    return Route.has_value();
 }
 
 bool TAutoCommand::ReadChannels(const QCommandLineParser &Parser, int Channels,
@@ -271,15 +207,7 @@ std::optional<int> TAutoCommand::Measure(TScpiMeter &Meter, TTrimRun &Run,
                                          QString &Identity, TAutoVerification *Verification)
 {
     QString InputEnded;
-    Run.AskConnect = [&](const QString &Request) {
-        Console.EndProgress();
-        Console.Prompt(Request + " and press Enter ");
-        if (TTerminalLine::Read(Watcher))
-            return true;
-        if (!Watcher.Interrupted())
-            InputEnded = Request;
-        return false;
-    };
+    Run.AskConnect = TTerminalLine::ConnectPrompt(Console, Watcher, InputEnded);
     TTrimRun::Outcome Outcome = TTrimRun::Outcome::Done;
     try {
         Meter.Open();

@@ -8,12 +8,11 @@
 #include "cardaccess/carditem.h"
 #include "cmdline/command.h"
 
-#include "scpi/scpiaddress.h"
+#include "tesscal/meteroptions.h"
 #include "trim/trimrun.h"
 
 #include <QJsonObject>
 
-#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -35,18 +34,14 @@ public:
 private:
     // The command line, checked.
     struct TSettings {
-        TScpiAddress Address;
-        std::chrono::milliseconds Timeout{0};
+        TMeterOptions Meter;
         TTrimRun::TOptions Trim;
         bool Yes = false;
-        bool Verbose = false;
     };
     enum class Answer { Yes, No, Stopped };
 
     static std::optional<TSettings> ReadSettings(const QCommandLineParser &Parser,
                                                  TConsole &Console, int &Status);
-    static bool ReadRoute(const QCommandLineParser &Parser, const QString &Option,
-                          std::optional<TRouteTemplate> &Route, TConsole &Console, int &Status);
     static bool ReadChannels(const QCommandLineParser &Parser, int Channels,
                              TTrimRun::TOptions &Options, TConsole &Console, int &Status);
     static std::optional<int> Measure(TScpiMeter &Meter, TTrimRun &Run, TInterruptWatcher &Watcher,

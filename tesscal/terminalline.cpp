@@ -1,5 +1,6 @@
 #include "terminalline.h"
 
+#include "cmdline/console.h"
 #include "cmdline/interruptwatcher.h"
 
 #include <QEventLoop>
@@ -34,4 +35,19 @@ std::optional<QString> TTerminalLine::Read(const TInterruptWatcher &Watcher)
     if (Watcher.Interrupted() || (Ended && Line.isEmpty()))
         return std::nullopt;
     return QString::fromLocal8Bit(Line);
+}
+
+std::function<bool(const QString &Request)>
+TTerminalLine::ConnectPrompt(TConsole &Console, const TInterruptWatcher &Watcher,
+                             QString &InputEnded)
+{
+    return [&Console, &Watcher, &InputEnded](const QString &Request) {
+        Console.EndProgress();
+        Console.Prompt(Request + " and press Enter ");
+        if (Read(Watcher))
+            return true;
+        if (!Watcher.Interrupted())
+            InputEnded = Request;
+        return false;
+    };
 }

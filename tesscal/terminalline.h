@@ -5,8 +5,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
+class TConsole;
 class TInterruptWatcher;
 
 class TTerminalLine {
@@ -14,4 +16,9 @@ public:
     // The line without its newline; nullopt at the end of the input or on
     // an interrupt.
     static std::optional<QString> Read(const TInterruptWatcher &Watcher);
+    // A run's request to connect the meter, asked on the console and
+    // answered with Enter: false when the input ended (the request then in
+    // InputEnded, which must outlive the answer) or on an interrupt.
+    static std::function<bool(const QString &Request)>
+    ConnectPrompt(TConsole &Console, const TInterruptWatcher &Watcher, QString &InputEnded);
 };

@@ -11,43 +11,12 @@
 #include "trim/channellist.h"
 #include "verify/verifyreport.h"
 
-#include <cmath>
-
 namespace {
 
-const QString VerifyMeterOption = QStringLiteral("meter");
 const QString VerifyChannelsOption = QStringLiteral("channels");
-const QString VerifyRouteOption = QStringLiteral("route");
-const QString VerifyRouteCurrentOption = QStringLiteral("route-current");
-const QString VerifySettleOption = QStringLiteral("settle");
-const QString VerifyAverageOption = QStringLiteral("average");
-const QString VerifyTimeoutOption = QStringLiteral("timeout");
-const QString VerifyVerboseOption = QStringLiteral("verbose");
 
 const QString NothingWrittenByVerify = QStringLiteral(
     "no calibration byte was written; the outputs driven are at their zero points");
-
-std::optional<double> NumberIn(const QString &Text, double Min, double Max)
-{
-    bool Ok = false;
-    const double Value = Text.toDouble(&Ok);
-    if (!Ok || !std::isfinite(Value) || Value < Min || Value > Max)
-        return std::nullopt;
-    return Value;
-}
-
-bool ReadRouteOption(const QCommandLineParser &Parser, const QString &Option,
-                     std::optional<TRouteTemplate> &Route, TConsole &Console, int &Status)
-{
-    if (!Parser.isSet(Option))
-        return true;
-    QString Problem;
-    Route = TRouteTemplate::Parse(Parser.value(Option), Problem);
-    if (!Route)
-        Status = Console.UsageError(
-            QStringLiteral("--%1 \"%2\": %3").arg(Option, Parser.value(Option), Problem));
-    return Route.has_value();
-}
 
 // One sentence from a meter fault and what it left.
 QString FaultText(QString Message)
@@ -77,34 +46,20 @@ QList<TArgument> TVerifyCommand::Arguments() const
 
 QList<QCommandLineOption> TVerifyCommand::Options() const
 {
-    QList<QCommandLineOption> Options{
-        {VerifyMeterOption,
-         QStringLiteral("The meter: tcp:HOST[:PORT] (port 5025 by default), usbtmc:/dev/usbtmcN "
-                        "or serial:/dev/ttyXXX[:BAUD]. Required."),
-         QStringLiteral("CONN")},
-        {VerifyChannelsOption,
-         QStringLiteral("The channels to verify, e.g. 0-3,7; all by default."),
-         QStringLiteral("LIST")},
-        {VerifyRouteOption,
-         QStringLiteral("A SCPI command that connects the meter to a channel (a scanner card), "
-                        "{ch} the channel from 0, {n} from 1, {n+K} or {ch+K} adding K. Routed "
-                        "channels are verified in step: each point is set on all of them, "
-                        "settles once, and is read channel by channel. Without it tesscal asks "
-                        "you to connect each channel."),
-         QStringLiteral("TEMPLATE")},
-        {VerifyRouteCurrentOption,
-         QStringLiteral("The same for the 4-20mA channels, whose current needs the meter's "
-                        "current input."),
-         QStringLiteral("TEMPLATE")},
-        {VerifySettleOption,
-         QStringLiteral("Milliseconds to wait after each change of the outputs (300)."),
-         QStringLiteral("MS"), QStringLiteral("300")},
-        {VerifyAverageOption, QStringLiteral("Readings averaged for each point (1)."),
-         QStringLiteral("N"), QStringLiteral("1")},
-        {VerifyTimeoutOption, QStringLiteral("Seconds to wait for each answer of the meter (5)."),
-         QStringLiteral("S"), QStringLiteral("5")},
-        {VerifyVerboseOption, QStringLiteral("Log every command and answer on standard error.")},
+    const TMeterOptions::THelp Help{
+        QStringLiteral(". Routed channels are verified in step: each point is set on all of "
+                       "them, settles once, and is read channel by channel. Without it tesscal "
+                       "asks you to connect each channel."),
+        QString(),
+        QStringLiteral("outputs"),
+        QStringLiteral("point"),
     };
+    QList<QCommandLineOption> Options = TMeterOptions::Options(
+        Help,
+        {{VerifyChannelsOption,
+          QStringLiteral("The channels to verify, e.g. 0-3,7; all by default."),
+          QStringLiteral("LIST")}},
+        {});
     Options.append(TVerifyOptions::Options());
     return Options;
 }
@@ -112,36 +67,16 @@ QList<QCommandLineOption> TVerifyCommand::Options() const
 std::optional<TVerifyCommand::TSettings>
 TVerifyCommand::ReadSettings(const QCommandLineParser &Parser, TConsole &Console, int &Status)
 {
-    const auto Usage = [&](const QString &Problem) -> std::optional<TSettings> {
-        Status = Console.UsageError(Problem);
+    std::optional<TMeterOptions> Meter = TMeterOptions::Read(Parser, QStringLiteral("verify"),
+                                                             Console, Status);
+    if (!Meter)
         return std::nullopt;
-    };
-    if (!Parser.isSet(VerifyMeterOption))
-        return Usage(QStringLiteral("verify needs --meter CONN"));
-    QString Problem;
-    const std::optional<TScpiAddress> Address = TScpiAddress::Parse(Parser.value(VerifyMeterOption),
-                                                                    Problem);
-    if (!Address)
-        return Usage(Problem);
-    const std::optional<double> Settle = NumberIn(Parser.value(VerifySettleOption), 0, 60000);
-    const std::optional<double> Average = NumberIn(Parser.value(VerifyAverageOption), 1, 1000);
-    const std::optional<double> Timeout = NumberIn(Parser.value(VerifyTimeoutOption), 0.001, 3600);
-    if (!Settle)
-        return Usage(QStringLiteral("--settle takes 0..60000 milliseconds"));
-    if (!Average || *Average != std::floor(*Average))
-        return Usage(QStringLiteral("--average takes a count of 1..1000"));
-    if (!Timeout)
-        return Usage(QStringLiteral("--timeout takes 0.001..3600 seconds"));
     TSettings Settings;
-    Settings.Address = *Address;
-    Settings.Timeout = std::chrono::milliseconds(std::llround(*Timeout * 1000));
-    Settings.Verify.Settle = std::chrono::milliseconds(static_cast<int>(*Settle));
-    Settings.Verify.Average = static_cast<int>(*Average);
-    Settings.Verbose = Parser.isSet(VerifyVerboseOption);
-    if (!ReadRouteOption(Parser, VerifyRouteOption, Settings.Verify.Route, Console, Status)
-        || !ReadRouteOption(Parser, VerifyRouteCurrentOption, Settings.Verify.CurrentRoute, Console,
-                            Status))
-        return std::nullopt;
+    Settings.Verify.Settle = Meter->Settle;
+    Settings.Verify.Average = Meter->Average;
+    Settings.Verify.Route = Meter->Route;
+    Settings.Verify.CurrentRoute = Meter->CurrentRoute;
+    Settings.Meter = std::move(*Meter);
     return Settings;
 }
 
@@ -177,8 +112,8 @@ int TVerifyCommand::Run(const QCommandLineParser &Parser, const QStringList &Arg
         return Status;
 
     TInterruptWatcher Watcher;
-    TScpiMeter Meter(Settings->Address, Settings->Timeout);
-    if (Settings->Verbose)
+    TScpiMeter Meter(Settings->Meter.Address, Settings->Meter.Timeout);
+    if (Settings->Meter.Verbose)
         Meter.SetLog([&Console](const QString &Line) { Console.Message(Line); });
     TVerifyRun Run(Card->CardBase, Card->CalBase, Meter, Settings->Verify);
     QObject::connect(&Watcher, &TInterruptWatcher::Interrupt, &Run, &TVerifyRun::RequestStop);

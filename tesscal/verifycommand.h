@@ -8,10 +8,9 @@
 
 #include "cmdline/command.h"
 
-#include "scpi/scpiaddress.h"
+#include "tesscal/meteroptions.h"
 #include "verify/verifyrun.h"
 
-#include <chrono>
 #include <optional>
 
 class TVerifyCommand : public TCommand {
@@ -26,10 +25,8 @@ public:
 
 private:
     struct TSettings {
-        TScpiAddress Address;
-        std::chrono::milliseconds Timeout{0};
+        TMeterOptions Meter;
         TVerifyRun::TOptions Verify;
-        bool Verbose = false;
     };
 
     static std::optional<TSettings> ReadSettings(const QCommandLineParser &Parser,

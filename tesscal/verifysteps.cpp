@@ -58,15 +58,7 @@ namespace verifysteps {
 void Attach(TVerifyRun &Run, TConsole &Console, const TInterruptWatcher &Watcher,
             QString &InputEnded)
 {
-    Run.AskConnect = [&Console, &Watcher, &InputEnded](const QString &Request) {
-        Console.EndProgress();
-        Console.Prompt(Request + " and press Enter ");
-        if (TTerminalLine::Read(Watcher))
-            return true;
-        if (!Watcher.Interrupted())
-            InputEnded = Request;
-        return false;
-    };
+    Run.AskConnect = TTerminalLine::ConnectPrompt(Console, Watcher, InputEnded);
     Run.Notice = [&Console](const QString &Text) { Console.Message(Text); };
     Run.Progress = Console.ProgressText();
 }

@@ -10,9 +10,6 @@
 #include "boardfacts/ranges.h"
 #include "boardfacts/registermap.h"
 
-#include <QEventLoop>
-#include <QTimer>
-
 #include <algorithm>
 #include <array>
 
@@ -35,17 +32,9 @@ TTrimRun::TTrimRun(const TTrimCard &Card, TScpiMeter &Meter, TOptions Options, Q
 
 void TTrimRun::RequestStop()
 {
-    FStop = true;
+    FStop.Request();
     // A wait for the meter ends too, with TScpiCancelled.
     FMeter.Cancel();
-    if (FWaiting)
-        FWaiting->quit();
-}
-
-void TTrimRun::CheckStop() const
-{
-    if (FStop)
-        throw TStopped{};
 }
 
 TTrimRun::Outcome TTrimRun::Measure()
@@ -56,7 +45,7 @@ TTrimRun::Outcome TTrimRun::Measure()
     try {
         const TMeterGroups Groups(ChannelsWithRanges(), FOptions.Route, FOptions.CurrentRoute);
         for (const TMeterGroup &Group : Groups.Groups()) {
-            CheckStop();
+            FStop.Check();
             if (!MeasureGroup(Group))
                 break;
         }
@@ -81,7 +70,7 @@ std::vector<TMeterChannel> TTrimRun::ChannelsWithRanges() const
 {
     std::vector<TMeterChannel> Found;
     for (const int Channel : FOptions.Channels) {
-        CheckStop();
+        FStop.Check();
         if (const std::optional<int> Range = FCard.Range(Channel))
             Found.push_back({Channel, *Range});
         else if (Notice)
@@ -99,7 +88,7 @@ bool TTrimRun::MeasureGroup(const TMeterGroup &Group)
         Steps.emplace_back(Channel.Channel, Channel.Range,
                            FCard.ReadCodes(Channel.Channel, Channel.Range));
     Connect(Group, Steps.front().Channel(), Steps.front().Range());
-    CheckStop();
+    FStop.Check();
     const std::vector<TChannelSteps *> Order = ReadOrder(Steps);
     for (const TChannelSteps &Channel : Steps)
         FDriven.push_back(Channel.Result());
@@ -186,7 +175,7 @@ void TTrimRun::Connect(const TMeterGroup &Group, int Channel, int Range)
             SendRoute(*Group.Route, Channel);
         FConnected = Channel;
     }
-    CheckStop();
+    FStop.Check();
     Configure(Group.Function, Range);
 }
 
@@ -233,7 +222,7 @@ TMeterReading TTrimRun::Reading()
         Sum += Value;
         Lowest = Index == 0 ? Value : std::min(Lowest, Value);
         Highest = Index == 0 ? Value : std::max(Highest, Value);
-        CheckStop();
+        FStop.Check();
     }
     return {Sum / FOptions.Average, Highest - Lowest};
 }
@@ -241,15 +230,9 @@ TMeterReading TTrimRun::Reading()
 // Waits in an event loop, so that Ctrl+C ends the wait at once.
 void TTrimRun::Settle()
 {
-    CheckStop();
+    FStop.Check();
     ++FSettles;
-    if (FOptions.Settle.count() > 0) {
-        QEventLoop Loop;
-        FWaiting = &Loop;
-        QTimer::singleShot(FOptions.Settle, &Loop, &QEventLoop::quit);
-        Loop.exec();
-    }
-    CheckStop();
+    FStop.Wait(FOptions.Settle);
 }
 
 void TTrimRun::RestoreOutputs() const

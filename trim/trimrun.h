@@ -26,12 +26,12 @@
 #include "trim/metergroups.h"
 #include "trim/meterreading.h"
 #include "trim/routetemplate.h"
+#include "trim/stoprequest.h"
 #include "trim/trimcard.h"
 
 #include "scpi/scpimeter.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <chrono>
@@ -40,7 +40,6 @@
 #include <utility>
 #include <vector>
 
-class QEventLoop;
 class TChannelSteps;
 
 class TTrimRun : public QObject {
@@ -101,7 +100,7 @@ public slots:
     void RequestStop();
 
 private:
-    struct TStopped {};
+    using TStopped = TStopRequest::TStopped;
 
     // The channels to trim with their ranges; those without one are passed
     // over with a notice.
@@ -121,7 +120,6 @@ private:
     void Configure(TScpiMeter::Function Function, int Range);
     TMeterReading Reading();
     void Settle();
-    void CheckStop() const;
     void RestoreOutputs() const;
 
     const TTrimCard &FCard;
@@ -130,12 +128,11 @@ private:
     std::vector<TChannelTrim> FResults;
     // Channels whose output was changed, with the zero code to go back to.
     std::vector<TChannelTrim> FDriven;
-    bool FStop = false;
+    TStopRequest FStop;
     // The channel the meter is on, and how it is set up: each is sent only
     // when it changes, and after the user touched the leads.
     std::optional<int> FConnected;
     std::optional<std::pair<TScpiMeter::Function, double>> FConfigured;
-    QPointer<QEventLoop> FWaiting;
     int FReadings = 0;
     int FSettles = 0;
     std::chrono::milliseconds FElapsed{0};

@@ -8,9 +8,6 @@
 
 #include "boardfacts/ranges.h"
 
-#include <QEventLoop>
-#include <QTimer>
-
 #include <algorithm>
 #include <cmath>
 
@@ -44,16 +41,8 @@ TVerifyRun::TVerifyRun(uint32_t CardBase, uint32_t CalBase, TScpiMeter &Meter, T
 
 void TVerifyRun::RequestStop()
 {
-    FStop = true;
+    FStop.Request();
     FMeter.Cancel();
-    if (FWaiting)
-        FWaiting->quit();
-}
-
-void TVerifyRun::CheckStop() const
-{
-    if (FStop)
-        throw TStopped{};
 }
 
 // The bytes are read as the outputs library reads them at open: the range
@@ -253,7 +242,7 @@ double TVerifyRun::Reading()
     double Sum = 0;
     for (int Index = 0; Index < FOptions.Average; ++Index) {
         Sum += FMeter.Read();
-        CheckStop();
+        FStop.Check();
     }
     return Sum / FOptions.Average;
 }
@@ -261,15 +250,9 @@ double TVerifyRun::Reading()
 // Waits in an event loop, so that Ctrl+C ends the wait at once.
 void TVerifyRun::Settle()
 {
-    CheckStop();
+    FStop.Check();
     ++FSettleWaits;
-    if (FOptions.Settle.count() > 0) {
-        QEventLoop Loop;
-        FWaiting = &Loop;
-        QTimer::singleShot(FOptions.Settle, &Loop, &QEventLoop::quit);
-        Loop.exec();
-    }
-    CheckStop();
+    FStop.Wait(FOptions.Settle);
 }
 
 void TVerifyRun::LeaveAtZero()

@@ -16,9 +16,9 @@
 
 #include "cardaccess/outputline.h"
 #include "trim/routetemplate.h"
+#include "trim/stoprequest.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <chrono>
@@ -28,7 +28,6 @@
 #include <utility>
 #include <vector>
 
-class QEventLoop;
 class TScpiMeter;
 
 class TVerifyRun : public QObject {
@@ -83,7 +82,7 @@ public slots:
     void RequestStop();
 
 private:
-    struct TStopped {};
+    using TStopped = TStopRequest::TStopped;
     // A channel to verify: its line and where its result goes.
     struct TPlanned {
         int Channel = 0;
@@ -102,7 +101,6 @@ private:
     void SendRoute(const TRouteTemplate &Route, int Channel);
     double Reading();
     void Settle();
-    void CheckStop() const;
     void LeaveAtZero();
     void Conclude(TChannelVerify &Result) const;
 
@@ -116,8 +114,7 @@ private:
     std::vector<int> FSkipped;
     // The meter's function (current or not) and range last configured.
     std::optional<std::pair<bool, double>> FConfigured;
-    bool FStop = false;
-    QPointer<QEventLoop> FWaiting;
+    TStopRequest FStop;
     int FReadings = 0;
     int FSettleWaits = 0;
     std::chrono::milliseconds FElapsed{0};
