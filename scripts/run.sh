@@ -11,7 +11,7 @@ step "Checking the Debian packages the build needs"
 scripts/deps.sh
 step "Configuring the release build (build/release)"
 cmake --preset release > /dev/null
-step "Building Settings, Calib, Wrenfield, Larkfield, Meter, tesscal, tessdrv-info and libtessdrv.so.1"
+step "Building Settings, Calib, Wrenfield, Larkfield, Meter, Outputs, tesscal, tessout, tessdrv-info, libtessdrv.so.1 and libtessao.so.1"
 cmake --build --preset release -j "$(nproc)"
 
 program=build/release/bin/Settings
