@@ -42,8 +42,13 @@ void TCardOpener::Finished(QThread *Thread, const std::shared_ptr<TOpenResult> &
 {
     FThreads.erase(std::find(FThreads.begin(), FThreads.end(), Thread));
     Thread->deleteLater();
+    // The thread's function and this connection keep Result until the thread
+    // is deleted, later: the card is taken out of it, so that it is closed
+    // here when it is not handed on, and with its receiver's last share when
+    // it is.
+    const TOpenResult Taken = std::move(*Result);
     if (Request != FRequest || !FPending)
         return;
     FPending = false;
-    emit Opened(*Result);
+    emit Opened(Taken);
 }

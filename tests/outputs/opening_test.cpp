@@ -6,11 +6,13 @@
 #include "outputsfixture.h"
 
 #include "cardaccess/cardlock.h"
+#include "outputs/cardopener.h"
 #include "outputs/channelrow.h"
 #include "support/eventloop.h"
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -108,6 +110,25 @@ TEST_F(OutputsTest, ClosingTheWindowReleasesTheCard)
     Form->close();
     EXPECT_FALSE(Form->CardOpen());
     EXPECT_EQ(TakeAsCalib(Calib), TCardLock::lrTaken);
+}
+
+// The card handed on is its receiver's alone: the opener's finished thread,
+// deleted later, keeps no share of it, or closing the window right after
+// the open would leave the card's lock held.
+TEST_F(OutputsTest, TheOpenerKeepsNoShareOfTheCardItHandsOn)
+{
+    TCardOpener Opener;
+    TOutputCardPtr Card;
+    QEventLoop Loop;
+    QObject::connect(&Opener, &TCardOpener::Opened, &Loop, [&](const TOpenResult &Result) {
+        Card = Result.Card;
+        Loop.quit();
+    });
+    Opener.Open(QStringLiteral("E800:EC00"));
+    QTimer::singleShot(10000, &Loop, &QEventLoop::quit);
+    Loop.exec();
+    ASSERT_TRUE(Card);
+    EXPECT_EQ(Card.use_count(), 1);
 }
 
 TEST_F(OutputsTest, AWindowClosedWhileItsCardOpensLeavesItFree)
