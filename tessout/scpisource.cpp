@@ -271,24 +271,26 @@ std::optional<double> TScpiSource::ValueNow(TCardOutputs &Card, int Channel,
 
 TScpiSource::TAnswer TScpiSource::Query(TQuantity Of, const QString &Parameters)
 {
-    TCardOutputs *Card = this->Card();
-    if (!Card)
-        return std::nullopt;
-    const std::optional<std::vector<int>> Channels = this->Channels(*Card, Parameters);
-    if (!Channels)
-        return std::nullopt;
-    QStringList Values;
-    for (const int Channel : *Channels) {
-        const std::optional<TChannelRange> Range = RangeOf(*Card, Of, Channel);
-        const std::optional<double> Value = Range ? ValueNow(*Card, Channel, *Range) : std::nullopt;
-        if (!Value)
-            return std::nullopt;
-        Values << Number(*Value);
-    }
-    return Values.join(',');
+    return PerChannel(Of, Parameters,
+                      [this](TCardOutputs &Card, int Channel,
+                             const TChannelRange &Range) -> std::optional<QString> {
+                          const std::optional<double> Value = ValueNow(Card, Channel, Range);
+                          if (!Value)
+                              return std::nullopt;
+                          return Number(*Value);
+                      });
 }
 
 TScpiSource::TAnswer TScpiSource::RangeQuery(TQuantity Of, const QString &Parameters)
+{
+    return PerChannel(Of, Parameters, [](TCardOutputs &, int, const TChannelRange &Range) {
+        return std::optional<QString>(Number(Range.Low / PerScpiUnit(Range)) + ','
+                                      + Number(Range.High / PerScpiUnit(Range)));
+    });
+}
+
+TScpiSource::TAnswer TScpiSource::PerChannel(TQuantity Of, const QString &Parameters,
+                                             const TChannelPart &Part)
 {
     TCardOutputs *Card = this->Card();
     if (!Card)
@@ -296,15 +298,15 @@ TScpiSource::TAnswer TScpiSource::RangeQuery(TQuantity Of, const QString &Parame
     const std::optional<std::vector<int>> Channels = this->Channels(*Card, Parameters);
     if (!Channels)
         return std::nullopt;
-    QStringList Ends;
+    QStringList Parts;
     for (const int Channel : *Channels) {
         const std::optional<TChannelRange> Range = RangeOf(*Card, Of, Channel);
-        if (!Range)
+        const std::optional<QString> Answer = Range ? Part(*Card, Channel, *Range) : std::nullopt;
+        if (!Answer)
             return std::nullopt;
-        Ends << Number(Range->Low / PerScpiUnit(*Range))
-             << Number(Range->High / PerScpiUnit(*Range));
+        Parts << *Answer;
     }
-    return Ends.join(',');
+    return Parts.join(',');
 }
 
 TScpiSource::TAnswer TScpiSource::ChannelCount()

@@ -25,6 +25,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -68,6 +69,11 @@ private:
                                     int Channel);
     TAnswer Query(TQuantity Of, const QString &Parameters);
     TAnswer RangeQuery(TQuantity Of, const QString &Parameters);
+    // A query over a channel list: Part gives each channel's part of the
+    // answer, or nullopt with the error that ends the query queued.
+    using TChannelPart
+        = std::function<std::optional<QString>(TCardOutputs &, int, const TChannelRange &)>;
+    TAnswer PerChannel(TQuantity Of, const QString &Parameters, const TChannelPart &Part);
     TAnswer ChannelCount();
     void Reset();
 
