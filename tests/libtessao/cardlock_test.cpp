@@ -6,9 +6,9 @@
 #include "outputfixture.h"
 
 #include "cardaccess/cardlock.h"
+#include "support/stalledtrim.h"
 
 #include <QProcess>
-#include <QTcpServer>
 #include <QTest>
 
 #include <unistd.h>
@@ -77,14 +77,10 @@ TEST_F(OutputLockTest, AKilledHolderBlocksNoCalibration)
 TEST_F(OutputLockTest, OpeningFailsAtOnceWhileACalibrationHoldsTheCard)
 {
     // tesscal auto holds the card while it waits for a meter that never answers.
-    QTcpServer Meter;
-    ASSERT_TRUE(Meter.listen(QHostAddress::LocalHost));
-    QProcess Trim;
-    Trim.start(TESSCAL_PROGRAM,
-               {"auto", "0", "--meter", QStringLiteral("tcp:127.0.0.1:%1").arg(Meter.serverPort()),
-                "--route", "ROUT:CLOS (@{n})", "--yes", "--timeout", "600"});
-    ASSERT_TRUE(Trim.waitForStarted());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Meter.hasPendingConnections(); }, 20000));
+    TStalledTrim Stalled;
+    ASSERT_TRUE(Stalled.Start(TESSCAL_PROGRAM));
+    QProcess &Trim = Stalled.Process();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Stalled.MeterConnected(); }, 20000));
 
     tessao_card *Opened = nullptr;
     EXPECT_EQ(tessao_open("0", &Opened), TESSAO_E_BUSY);

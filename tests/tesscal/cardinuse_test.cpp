@@ -6,12 +6,12 @@
 
 #include "cardaccess/cardlock.h"
 #include "driver/tessdrv.h"
+#include "support/stalledtrim.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTest>
 
 #include <unistd.h>
@@ -107,13 +107,9 @@ TEST_F(TessCalCardInUseTest, RestoreDuringAutoIsRefusedNamingItAndAKilledAutoLea
 {
     // A meter that takes the connection and never answers: auto waits on it
     // holding the card.
-    QTcpServer Meter;
-    ASSERT_TRUE(Meter.listen(QHostAddress::LocalHost));
-    QProcess Trim;
-    Trim.start(TESSCAL_PROGRAM,
-               {"auto", "0", "--meter", QStringLiteral("tcp:127.0.0.1:%1").arg(Meter.serverPort()),
-                "--route", "ROUT:CLOS (@{n})", "--yes", "--timeout", "600"});
-    ASSERT_TRUE(Trim.waitForStarted());
+    TStalledTrim Stalled;
+    ASSERT_TRUE(Stalled.Start(TESSCAL_PROGRAM));
+    QProcess &Trim = Stalled.Process();
     const QByteArray Hint = "tesscal " + QByteArray::number(Trim.processId()) + "\n";
     ASSERT_TRUE(QTest::qWaitFor([&] { return ReadFile(LockFile()) == Hint; }, 20000))
         << ReadFile(LockFile()).toStdString();
