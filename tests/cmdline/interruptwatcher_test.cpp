@@ -38,19 +38,4 @@ TEST(InterruptWatcher, PollTakesInASignalThatCameOutsideTheLoop)
     EXPECT_EQ(Heard.count(), 1);
 }
 
-TEST(InterruptWatcher, GivesThePreviousHandlerBack)
-{
-    struct sigaction Before {};
-    sigaction(SIGINT, nullptr, &Before);
-    {
-        TInterruptWatcher Watcher;
-        struct sigaction During {};
-        sigaction(SIGINT, nullptr, &During);
-        EXPECT_NE(During.sa_handler, Before.sa_handler);
-    }
-    struct sigaction After {};
-    sigaction(SIGINT, nullptr, &After);
-    EXPECT_EQ(After.sa_handler, Before.sa_handler);
-}
-
 } // namespace

@@ -34,7 +34,7 @@ TEST(InterruptWatcher, HoldsEachSignalThatEndsAProgramAndReportsTheFirst)
 
 TEST(InterruptWatcher, GivesEveryPreviousHandlerBack)
 {
-    for (const int Signal : {SIGTERM, SIGHUP}) {
+    for (const int Signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(Signal);
         struct sigaction Before {};
         sigaction(Signal, nullptr, &Before);
