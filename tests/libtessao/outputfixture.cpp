@@ -1,16 +1,11 @@
 #include "outputfixture.h"
 
-#include "boardfacts/registermap.h"
-#include "driver/entrypoints.h"
-
-#define TESS_DECLARE_ENTRY(Name, Result, Params) extern "C" Result Name Params;
-TESS_DRIVER_ENTRY_POINTS(TESS_DECLARE_ENTRY)
-#undef TESS_DECLARE_ENTRY
+#include "support/cardports.h"
 
 namespace {
 
-constexpr uint32_t Base = 0xE800;
-constexpr uint32_t CalBase = 0xEC00;
+// Card 0, the 4-channel card.
+constexpr TCardPorts Card0Ports{0xE800, 0xEC00};
 
 } // namespace
 
@@ -28,25 +23,14 @@ void OutputTest::TearDown()
 
 void OutputTest::SetChannel(int Channel, int Range, uint8_t ZeroByte, uint8_t FullScaleByte)
 {
-    SetRangeByte(Channel, static_cast<uint8_t>(Range));
-    OutPortB(CalBase + boardfacts::ZeroByte(Channel, Range), ZeroByte);
-    OutPortB(CalBase + boardfacts::FullScaleByte(Channel, Range), FullScaleByte);
+    Card0Ports.SetChannel(Channel, Range, ZeroByte, FullScaleByte);
 }
 
-void OutputTest::SetRangeByte(int Channel, uint8_t Byte)
-{
-    OutPortB(CalBase + boardfacts::RangeByte(Channel), Byte);
-}
+void OutputTest::SetRangeByte(int Channel, uint8_t Byte) { Card0Ports.SetRangeByte(Channel, Byte); }
 
-unsigned OutputTest::Register(int Channel)
-{
-    return InPort(Base + boardfacts::DaRegister(Channel));
-}
+unsigned OutputTest::Register(int Channel) { return Card0Ports.Register(Channel); }
 
-void OutputTest::SetRegister(int Channel, unsigned Code)
-{
-    OutPort(Base + boardfacts::DaRegister(Channel), Code);
-}
+void OutputTest::SetRegister(int Channel, unsigned Code) { Card0Ports.SetRegister(Channel, Code); }
 
 tessao_card *OutputTest::Open()
 {

@@ -1,20 +1,15 @@
 #include "outputsfixture.h"
 
-#include "boardfacts/registermap.h"
-#include "driver/entrypoints.h"
+#include "support/cardports.h"
 #include "support/eventloop.h"
 
 #include <QLabel>
 #include <QSignalSpy>
 
-#define TESS_DECLARE_ENTRY(Name, Result, Params) extern "C" Result Name Params;
-TESS_DRIVER_ENTRY_POINTS(TESS_DECLARE_ENTRY)
-#undef TESS_DECLARE_ENTRY
-
 namespace {
 
-constexpr uint32_t FormBase = 0xE800;
-constexpr uint32_t FormCalBase = 0xEC00;
+// Card 0, the 4-channel card.
+constexpr TCardPorts Card0Ports{0xE800, 0xEC00};
 
 } // namespace
 
@@ -26,25 +21,17 @@ void OutputsTest::SetUp()
 
 void OutputsTest::SetChannel(int Channel, int Range, uint8_t ZeroByte, uint8_t FullScaleByte)
 {
-    SetRangeByte(Channel, static_cast<uint8_t>(Range));
-    OutPortB(FormCalBase + boardfacts::ZeroByte(Channel, Range), ZeroByte);
-    OutPortB(FormCalBase + boardfacts::FullScaleByte(Channel, Range), FullScaleByte);
+    Card0Ports.SetChannel(Channel, Range, ZeroByte, FullScaleByte);
 }
 
 void OutputsTest::SetRangeByte(int Channel, uint8_t Byte)
 {
-    OutPortB(FormCalBase + boardfacts::RangeByte(Channel), Byte);
+    Card0Ports.SetRangeByte(Channel, Byte);
 }
 
-unsigned OutputsTest::Register(int Channel)
-{
-    return InPort(FormBase + boardfacts::DaRegister(Channel));
-}
+unsigned OutputsTest::Register(int Channel) { return Card0Ports.Register(Channel); }
 
-void OutputsTest::SetRegister(int Channel, unsigned Code)
-{
-    OutPort(FormBase + boardfacts::DaRegister(Channel), Code);
-}
+void OutputsTest::SetRegister(int Channel, unsigned Code) { Card0Ports.SetRegister(Channel, Code); }
 
 bool OutputsTest::WaitForOpen(TOutputsForm &Form)
 {
