@@ -4,9 +4,13 @@
 // runs the server's event loop.
 
 #include <QByteArray>
+#include <QEventLoop>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <arpa/inet.h>
+#include <chrono>
+#include <future>
 #include <netinet/in.h>
 #include <string>
 #include <sys/socket.h>
@@ -67,3 +71,17 @@ private:
     bool FConnected = false;
     std::string FBuffer;
 };
+
+// Runs the server's event loop in the benchmark's thread until Done, the
+// clients' work on their threads, is ready.
+template <typename T> void ServeUntil(std::future<T> &Done)
+{
+    QEventLoop Loop;
+    QTimer Poll;
+    Poll.callOnTimeout([&] {
+        if (Done.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            Loop.quit();
+    });
+    Poll.start(1);
+    Loop.exec();
+}

@@ -89,19 +89,6 @@ public:
     quint16 Port() const { return Server.Port(); }
     QString Execute(const QString &Line) { return Instrument.Execute(Line); }
 
-    // Runs the event loop until Done is ready.
-    template <typename T> void ServeUntil(std::future<T> &Done)
-    {
-        QEventLoop Loop;
-        QTimer Poll;
-        Poll.callOnTimeout([&] {
-            if (Done.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-                Loop.quit();
-        });
-        Poll.start(1);
-        Loop.exec();
-    }
-
 private:
     const TPrivateCard Card;
     TMeterForm Meter;
@@ -133,7 +120,7 @@ void IdnAnswerUnderFlood(benchmark::State &State, const QByteArray &Flood)
                 return -1.0;
             return std::chrono::duration<double>(Clock::now() - Start).count();
         });
-        Meter.ServeUntil(Waited);
+        ServeUntil(Waited);
         const double Seconds = Waited.get();
         if (Seconds < 0) {
             State.SkipWithError("no answer to *IDN?");

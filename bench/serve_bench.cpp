@@ -75,19 +75,6 @@ public:
         return Server.ClientCount() == Clients;
     }
 
-    // Runs the event loop until Done is ready.
-    template <typename T> void ServeUntil(std::future<T> &Done)
-    {
-        QEventLoop Loop;
-        QTimer Poll;
-        Poll.callOnTimeout([&] {
-            if (Done.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-                Loop.quit();
-        });
-        Poll.start(1);
-        Loop.exec();
-    }
-
 private:
     const TPrivateCard Card;
     TScpiSource Source{"0", "1.0"};
@@ -136,7 +123,7 @@ void PipelinedSets(benchmark::State &State)
                 return -1.0;
             return std::chrono::duration<double>(Clock::now() - Start).count();
         });
-        Served.ServeUntil(Done);
+        ServeUntil(Done);
         const double Took = Done.get();
         if (Took < 0) {
             State.SkipWithError("the sets were not all served");
@@ -162,7 +149,7 @@ void SetAndQuery(benchmark::State &State)
     for (auto _ : State) {
         std::future<std::vector<double>> Done = std::async(
             std::launch::async, [&] { return RoundTrips(Client, 1, Trips); });
-        Served.ServeUntil(Done);
+        ServeUntil(Done);
         const std::vector<double> These = Done.get();
         if (These.empty()) {
             State.SkipWithError("a round trip failed");
@@ -215,7 +202,7 @@ void ThirtyTwoClients(benchmark::State &State)
             return All;
         });
         const Clock::time_point Start = Clock::now();
-        Served.ServeUntil(Done);
+        ServeUntil(Done);
         const std::vector<double> These = Done.get();
         if (These.empty()) {
             State.SkipWithError("a client was not served");
